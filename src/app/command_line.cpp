@@ -1,0 +1,41 @@
+#include "app/command_line.h"
+
+#include <stdlib.h>
+
+#include "platform/paths.h"
+
+bool ScanSilent(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], "-s")) return true;
+    return false;
+}
+
+bool IsSelfDeleteMode(const ArgList& args) {
+    return args.size() >= 3 && args[1] == "-delself";
+}
+
+bool IsInstallerRole(const ArgList& args, const std::string& modulePath) {
+    if (args.size() >= 2 && platform::EqualsNoCase(args[1], "-install")) return true;
+    return platform::LowerAscii(modulePath).find("setup.exe") != std::string::npos;
+}
+
+bool QuietCloseRequested(const ArgList& args) {
+    for (size_t i = 2; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], "/s") || platform::EqualsNoCase(args[i], "-s"))
+            return true;
+    return false;
+}
+
+std::string InstallFolderOf(const std::string& uninstallerPath) {
+    char drive[_MAX_DRIVE] = {0};
+    char dir[_MAX_DIR] = {0};
+    if (uninstallerPath.size() >= _MAX_PATH) return platform::FolderPartWithSeparator(uninstallerPath);
+    _splitpath(uninstallerPath.c_str(), drive, dir, nullptr, nullptr);
+    return std::string(drive) + dir;
+}
+
+ArgList ProcessArgs() {
+    ArgList args;
+    for (int i = 0; i < __argc; ++i) args.emplace_back(__argv[i] != nullptr ? __argv[i] : "");
+    return args;
+}

@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "framework/win_app.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    return RunApplication(instance);
+}

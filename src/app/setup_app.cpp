@@ -1,0 +1,68 @@
+#include "app/setup_app.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/command_line.h"
+#include "app/setup_state.h"
+#include "framework/message_box.h"
+#include "framework/string_table.h"
+#include "install/install_driver.h"
+#include "instances/close_instances.h"
+#include "instances/instance_manager.h"
+#include "uninstall/deferred_ops.h"
+#include "uninstall/uninstall_driver.h"
+#include "wizard/resource.h"
+
+namespace {
+
+// The temporary copy's whole life: it removes the installation whose
+// uninstaller started it, and leaves its own file to the next restart.
+[[noreturn]] void RunSelfDeletingCopy(const std::string& uninstallerPath) {
+    Sleep(1000);  // lets the uninstaller end and release its file
+    DeleteAtRestart(ModulePath());
+    std::string folder = InstallFolderOf(uninstallerPath);
+    DeleteFileA(uninstallerPath.c_str());  // a locked uninstaller just stays
+    RunUninstall(folder);
+    if (!g_setup.silent) AppMessageBox(LoadResString(IDS_UNINSTALLED), MB_OK);
+    exit(0);
+}
+
+std::string InstanceQuestion(int others) {
+    if (others == 1) return LoadResString(IDS_ONE_INSTANCE_OPEN);
+    char text[256];
+    snprintf(text, sizeof text, LoadResString(IDS_INSTANCES_OPEN).c_str(), others);
+    return text;
+}
+
+}  // namespace
+
+BOOL CSetupApp::InitInstance() {
+    const ArgList args = ProcessArgs();
+    g_setup.silent = ScanSilent(args);
+    if (IsSelfDeleteMode(args)) RunSelfDeletingCopy(args[2]);
+
+    m_hInstance = GetModuleHandleA(nullptr);
+    SetResourceModule(m_hInstance);
+    const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
+
+    const bool installer = IsInstallerRole(args, ModulePath());
+    if (!installer && !g_setup.silent &&
+        SystemMessageBox(LoadResString(IDS_CONFIRM_UNINSTALL), title,
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return FALSE;
+
+    const int others = CountInstances() - 1;
+    if (others > 0) {
+        if (installer && !QuietCloseRequested(args) &&
+            SystemMessageBox(InstanceQuestion(others), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+            SystemMessageBox(LoadResString(IDS_SETUP_ABORTED), title, MB_OK | MB_ICONINFORMATION);
+            return TRUE;
+        }
+        CloseOtherInstances();
+    }
+
+    if (installer) return RunInstall() != 0;
+    StartUninstall();
+    return FALSE;
+}

@@ -1,0 +1,21 @@
+#include "app/setup_state.h"
+
+std::string ModulePath() {
+    char path[MAX_PATH + 1] = {0};
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return std::string();
+    return std::string(path, n);
+}
+
+std::string ModuleFolder() {
+    std::string path = ModulePath();
+    size_t pos = path.rfind('\\');
+    return pos == std::string::npos ? std::string() : path.substr(0, pos);
+}
+
+IsWow64ProcessFn LookUpWow64Probe() {
+    HMODULE kernel = GetModuleHandleA("kernel32");
+    if (kernel == nullptr) return nullptr;
+    return reinterpret_cast<IsWow64ProcessFn>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));
+}

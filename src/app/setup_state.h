@@ -1,0 +1,40 @@
+// The one process-wide record of options and paths. The start-up routine,
+// the install driver, the wizard pages and the install sequence read and
+// write its fields directly; it is never saved.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "app/version.h"
+
+typedef BOOL(WINAPI* IsWow64ProcessFn)(HANDLE, PBOOL);
+
+// kernel32's IsWow64Process, or null.
+IsWow64ProcessFn LookUpWow64Probe();
+
+struct SetupState {
+    std::string installDir;  // destination, no trailing backslash
+    std::string sourceDir;   // folder of the running setup program
+    std::string groupName;   // program group below the programs folder
+    bool allUsers = false;
+    bool autoStart = false;
+    bool desktopIcon = true;
+    bool runAfter = false;
+    bool silent = false;
+    bool freshInstall = false;
+    bool upgrading = false;
+    VersionQuad version;
+    // Looked up once, after the strings above; null where kernel32 lacks it.
+    IsWow64ProcessFn wow64Probe = LookUpWow64Probe();
+};
+
+// Defined with the other process-wide objects, in their construction order.
+extern SetupState g_setup;
+
+// The folder of the running executable without trailing backslash; empty
+// when its path holds no backslash.
+std::string ModuleFolder();
+
+// The full path of the running executable.
+std::string ModulePath();

@@ -1,0 +1,21 @@
+#include "framework/sync_objects.h"
+
+CMutex::CMutex(const char* name) : m_handle(CreateMutexA(nullptr, FALSE, name)) {}
+
+CSingleLock::CSingleLock(CMutex& mutex, bool lockNow) : m_mutex(mutex) {
+    if (lockNow) Lock();
+}
+
+bool CSingleLock::Lock() {
+    if (m_locked) return true;
+    if (!m_mutex.valid()) return false;
+    DWORD r = WaitForSingleObject(m_mutex.handle(), INFINITE);
+    m_locked = (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED);
+    return m_locked;
+}
+
+void CSingleLock::Unlock() {
+    if (!m_locked) return;
+    ReleaseMutex(m_mutex.handle());
+    m_locked = false;
+}

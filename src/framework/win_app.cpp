@@ -1,0 +1,38 @@
+#include "framework/win_app.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+HINSTANCE g_resources = nullptr;
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+    if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::Run() {
+    MSG msg;
+    while (m_hMainWnd != nullptr && IsWindow(m_hMainWnd)) {
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return ExitInstance();
+}
+
+CWinApp* CurrentApp() { return g_app; }
+
+HINSTANCE ResourceModule() {
+    return g_resources != nullptr ? g_resources : GetModuleHandleA(nullptr);
+}
+
+void SetResourceModule(HINSTANCE module) { g_resources = module; }
+
+int RunApplication(HINSTANCE instance) {
+    CWinApp* app = CurrentApp();
+    if (app == nullptr) return 1;
+    app->m_hInstance = instance;
+    if (!app->InitInstance()) return app->ExitInstance();
+    return app->Run();
+}

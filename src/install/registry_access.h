@@ -1,0 +1,16 @@
+// Registry values as 8-bit strings, in the process's default (32-bit) view.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// The value's text (at most 259 characters), or empty when the key can't be
+// opened, the value is missing, or the value with its NUL exceeds 260 bytes.
+// A value of exactly 260 bytes without a NUL is cut to 259 characters. An
+// empty value name reads the key's default value.
+std::string ReadRegString(HKEY root, const std::string& subkey, const std::string& valueName);
+
+// Creates the key path as needed and stores data as REG_SZ with its NUL.
+// A null value name writes the default value. False on any failure.
+bool WriteRegString(HKEY root, const std::string& subkey, const char* valueName,
+                    const std::string& data);

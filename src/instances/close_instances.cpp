@@ -1,0 +1,4 @@
+#include "instances/close_instances.h"
+
+// Not yet built.
+void CloseOtherInstances() {}

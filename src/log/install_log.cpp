@@ -1,0 +1,57 @@
+#include "log/install_log.h"
+
+#include <cctype>
+#include <cstring>
+
+
+namespace {
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+}  // namespace
+
+void AppendLogLine(const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "a");
+    if (f == nullptr) return;  // a lost entry is not reported by design
+    fputs(text.c_str(), f);
+    fputc('\n', f);
+    fclose(f);
+}
+
+bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize]) {
+    if (fgets(buffer, sizeof buffer, file) == nullptr) return false;
+    size_t n = strlen(buffer);
+    while (n > 1 && static_cast<unsigned char>(buffer[n - 1]) <= 32) buffer[--n] = '\0';
+    return true;
+}
+
+FILE* OpenLogForReading(const std::string& path) { return fopen(path.c_str(), "r"); }
+
+const char* EntryArgument(const char* line, const char* prefix) {
+    size_t n = strlen(prefix);
+    return strncmp(line, prefix, n) == 0 ? line + n : nullptr;
+}
+
+bool SplitRename(const std::string& argument, std::string* source, std::string* target) {
+    size_t gt = argument.find('>');
+    if (gt == std::string::npos) return false;
+    size_t end = gt;
+    while (end > 0 && IsSpace(argument[end - 1])) --end;
+    size_t start = gt + 1;
+    while (start < argument.size() && IsSpace(argument[start])) ++start;
+    *source = argument.substr(0, end);
+    *target = argument.substr(start);
+    return true;
+}
+
+std::string RemovalName(const char* line, const char* prefix) {
+    std::string text(line);
+    size_t remark = text.find(" | ");
+    if (remark != std::string::npos) text.resize(remark);
+    const char* argument = EntryArgument(text.c_str(), prefix);
+    if (argument == nullptr) return std::string();
+    std::string name(argument);
+    size_t gt = name.find('>');
+    if (gt == std::string::npos) return name;
+    size_t start = gt + 1;
+    while (start < name.size() && IsSpace(name[start])) ++start;
+    return name.substr(start);
+}

@@ -1,0 +1,47 @@
+#include "uninstall/deferred_ops.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/file_calls.h"
+
+namespace {
+constexpr char kWininit[] = "WININIT.INI";
+constexpr char kSection[] = "rename";
+constexpr DWORD kInitialSectionBuffer = 16384;
+}  // namespace
+
+bool AppendWininitEntry(const std::string& key, const std::string& value) {
+    // GetPrivateProfileSectionA returns size - 2 when the section doesn't
+    // fit; grow until it does so that no earlier entry is cut or lost.
+    std::vector<char> buffer(kInitialSectionBuffer);
+    DWORD n;
+    for (;;) {
+        std::fill(buffer.begin(), buffer.end(), '\0');
+        n = GetPrivateProfileSectionA(kSection, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                      kWininit);
+        if (n + 2 < buffer.size()) break;
+        if (buffer.size() >= (64u << 20)) return false;  // not a plausible section
+        buffer.resize(buffer.size() * 2);
+    }
+    std::string entry = key + "=" + value;
+    buffer.resize(n);
+    buffer.insert(buffer.end(), entry.begin(), entry.end());
+    buffer.push_back('\0');
+    buffer.push_back('\0');
+    return WritePrivateProfileSectionA(kSection, buffer.data(), kWininit) != FALSE;
+}
+
+bool DeleteAtRestart(const std::string& path) {
+    if (platform::Calls().moveFileEx(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+        return true;
+    return AppendWininitEntry("NUL", path);
+}
+
+bool RenameAtRestart(const std::string& target, const std::string& source) {
+    if (platform::Calls().moveFileEx(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT))
+        return true;
+    return AppendWininitEntry(target, source);
+}

@@ -1,0 +1,42 @@
+// Resource ids of the program: string table, dialog templates, bitmap, icon.
+#pragma once
+
+#define IDS_ONE_INSTANCE_OPEN 1
+#define IDS_SETUP_TITLE 2
+#define IDS_SETUP_ABORTED 3
+#define IDS_INSTANCES_OPEN 4
+#define IDS_CONFIRM_UNINSTALL 6
+#define IDS_AGREEMENT_CAPTION 7
+#define IDS_FINISH_BUTTON 8
+#define IDS_INSTALLED_OK 9
+#define IDS_PRESS_FINISH 10
+#define IDS_CANCEL_QUESTION 11
+#define IDS_BROWSE_TITLE 12
+#define IDS_INVALID_FOLDER 13
+#define IDS_OLD_VERSION_FOLDER 14
+#define IDS_PRODUCT_NAME 15
+#define IDS_OLDER_VERSION 16
+#define IDS_SAME_VERSION 17
+#define IDS_DAMAGED_SETUP 18
+#define IDS_PREVIOUS_COPY 19
+#define IDS_UNINSTALLED 20
+#define IDS_YES 21
+#define IDS_NO 22
+#define IDS_GROUP_TOO_SHORT 23
+#define IDS_GROUP_RESERVED 24
+#define IDS_HELP_LINK 101
+#define IDS_README_LINK 102
+#define IDS_UNINSTALL_LINK 104
+#define IDS_APP_TITLE 57344
+
+#define IDB_SIDE_ART 101
+#define IDI_PROGRAM 102
+#define IDD_SETUP_FRAME 103
+#define IDD_AGREEMENT 104
+#define IDD_WELCOME 105
+#define IDD_FOLDER 106
+#define IDD_GROUP 107
+#define IDD_START 108
+
+#define IDC_BACK 3
+#define IDC_SIDE_ART 1002

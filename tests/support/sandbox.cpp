@@ -1,0 +1,177 @@
+#include "sandbox.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+namespace {
+int g_counter = 0;
+
+std::string EnvValue(const char* name) {
+    const char* v = getenv(name);
+    return v != nullptr ? v : "";
+}
+}  // namespace
+
+TempFolder::TempFolder() {
+    CreateDirectoryA("C:\\tavtest", nullptr);
+    char name[64];
+    snprintf(name, sizeof name, "C:\\tavtest\\t%lu_%d_%lu", GetCurrentProcessId(), ++g_counter,
+             GetTickCount());
+    m_path = name;
+    DeleteTree(m_path);
+    CreateDirectoryA(m_path.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() { DeleteTree(m_path); }
+
+RegistrySandbox::RegistrySandbox() {
+    char name[96];
+    snprintf(name, sizeof name, "Software\\TavelonTestSandbox\\%lu_%d", GetCurrentProcessId(),
+             ++g_counter);
+    m_root = name;
+    const HKEY roots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT};
+    const char* names[] = {"HKLM", "HKCU", "HKU", "HKCR"};
+    for (int i = 0; i < 4; ++i) {
+        HKEY key = nullptr;
+        RegCreateKeyA(HKEY_CURRENT_USER, (m_root + "\\" + names[i]).c_str(), &key);
+        m_keys.push_back(key);
+    }
+    // HKEY_CURRENT_USER last: the other keys live below the real one.
+    for (int i : {0, 2, 3, 1}) RegOverridePredefKey(roots[i], m_keys[i]);
+}
+
+RegistrySandbox::~RegistrySandbox() {
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT})
+        RegOverridePredefKey(root, nullptr);
+    for (HKEY key : m_keys) RegCloseKey(key);
+    DeleteRegTree(HKEY_CURRENT_USER, m_root);
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+}
+
+std::string ReadFileText(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f == nullptr) return "";
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    fclose(f);
+    return text;
+}
+
+bool FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string n = fd.cFileName;
+        if (n != "." && n != "..") names.push_back(n);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void DeleteTree(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return;
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+        for (const std::string& n : ListFolder(path)) DeleteTree(path + "\\" + n);
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryA(path.c_str());
+    } else {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+    }
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+    DWORD a = GetFileAttributesA(from.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) return;
+    if (a & FILE_ATTRIBUTE_DIRECTORY) {
+        CreateDirectoryA(to.c_str(), nullptr);
+        for (const std::string& n : ListFolder(from)) CopyTree(from + "\\" + n, to + "\\" + n);
+    } else {
+        CopyFileA(from.c_str(), to.c_str(), FALSE);
+    }
+}
+
+std::string ReleaseDir() { return EnvValue("TAVELON_RELEASE"); }
+std::string VariantsDir() { return EnvValue("TAVELON_VARIANTS"); }
+std::string ToolsDir() { return EnvValue("TAVELON_TOOLS"); }
+
+void SimulateRestart() {
+    // Wine's start-up processing: pending renames and deletions, WININIT.INI.
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    char cmd[] = "wineboot.exe -r";
+    ASSERT_TRUE(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+}
+
+std::string RegValue(HKEY root, const std::string& key, const char* value, bool* exists) {
+    if (exists) *exists = false;
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
+    char buf[4096] = {0};
+    DWORD size = sizeof buf - 1;
+    LONG r = RegQueryValueExA(k, value, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size);
+    RegCloseKey(k);
+    if (r != ERROR_SUCCESS) return "";
+    if (exists) *exists = true;
+    return buf;
+}
+
+bool RegKeyExists(HKEY root, const std::string& key) {
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
+
+void RegSet(HKEY root, const std::string& key, const char* value, const std::string& data) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyA(root, key.c_str(), &k), ERROR_SUCCESS) << key;
+    RegSetValueExA(k, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>(data.size() + 1));
+    RegCloseKey(k);
+}
+
+void DeleteRegTree(HKEY root, const std::string& key) {
+    HKEY k;
+    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return;
+    char name[512];
+    for (DWORD index = 0; RegEnumKeyA(k, index, name, sizeof name) == ERROR_SUCCESS;) {
+        DeleteRegTree(k, name);
+        if (RegKeyExists(k, name)) ++index;  // undeletable: step over it
+    }
+    RegCloseKey(k);
+    RegDeleteKeyA(root, key.c_str());
+}
+
+}  // namespace testing_support

@@ -1,0 +1,22 @@
+# Installs what building and running the program needs, when it is missing:
+# the MinGW-w64 cross compiler, CMake, Debian's GoogleTest sources, Wine
+# (32- and 64-bit) and Xvfb. Source this file and call ensure_deps.
+ensure_deps() {
+    local need=()
+    command -v i686-w64-mingw32-g++ >/dev/null || need+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools)
+    command -v cmake >/dev/null || need+=(cmake)
+    [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+    command -v wine >/dev/null || need+=(wine wine64)
+    dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
+    command -v Xvfb >/dev/null || need+=(xvfb xauth)
+    command -v xvfb-run >/dev/null || need+=(xvfb)
+    [ -d /usr/share/wine/fonts ] || need+=(fonts-wine)
+    command -v make >/dev/null || need+=(make)
+    [ ${#need[@]} -eq 0 ] && return 0
+    echo "Installing: ${need[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo dpkg --add-architecture i386
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+}

@@ -1,0 +1,49 @@
+# Wine prefixes for the demo and the tests. Source this file; it defines:
+#   wine_env                  quiet, reproducible Wine settings
+#   ensure_wine_template DIR  a prefix made once (wineboot -i), with fonts
+#   clone_wine_prefix TEMPLATE DIR
+#                             a cheap clone with its own registry, C: drive,
+#                             wineserver and pending-operation list; the big
+#                             system folders are symlinks to the template
+wine_env() {
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    export WINEARCH=win64
+}
+
+ensure_wine_template() {
+    local dir=$1
+    [ -f "$dir/.template-ready" ] && return 0
+    mkdir -p "$(dirname "$dir")"
+    (
+        flock 9
+        [ -f "$dir/.template-ready" ] && exit 0
+        rm -rf "$dir"
+        wine_env
+        WINEPREFIX=$dir wineboot -i >/dev/null 2>&1
+        WINEPREFIX=$dir wineserver -w
+        # Debian's Wine keeps its fonts outside the prefix.
+        cp /usr/share/wine/fonts/*.ttf "$dir/drive_c/windows/Fonts/" 2>/dev/null || true
+        touch "$dir/.template-ready"
+    ) 9>"$dir.lock"
+}
+
+clone_wine_prefix() {
+    local template=$1 dir=$2 item name
+    rm -rf "$dir"
+    mkdir -p "$dir/dosdevices" "$dir/drive_c/windows"
+    cp "$template"/*.reg "$template/.update-timestamp" "$dir/"
+    for item in "$template"/drive_c/*; do
+        name=$(basename "$item")
+        [ "$name" = windows ] || cp -a "$item" "$dir/drive_c/"
+    done
+    for item in "$template"/drive_c/windows/*; do
+        name=$(basename "$item")
+        case "$name" in
+            temp|logs|win.ini|system.ini) cp -a "$item" "$dir/drive_c/windows/" ;;
+            *) ln -s "$item" "$dir/drive_c/windows/$name" ;;
+        esac
+    done
+    ln -s ../drive_c "$dir/dosdevices/c:"
+    ln -s / "$dir/dosdevices/z:"
+}
