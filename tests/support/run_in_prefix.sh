@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_env
 
 build=${TAVELON_BUILD_DIR:?TAVELON_BUILD_DIR names the build folder}
-template=$build/wine/template
+template=${TAVELON_WINE_TEMPLATE:-$build/wine/template}
 ensure_wine_template "$template"
 
 # One prefix per test case: name it after the program and its arguments.
