@@ -1,4 +1,178 @@
 #include "install/install_driver.h"
 
-// Not yet built: reports the run as abandoned, nothing installed.
-int RunInstall() { return 1; }
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/command_line.h"
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "framework/message_box.h"
+#include "framework/string_table.h"
+#include "framework/win_app.h"
+#include "install/group_recovery.h"
+#include "install/install_location.h"
+#include "install/install_sequence.h"
+#include "install/registry_access.h"
+#include "platform/paths.h"
+#include "wizard/resource.h"
+#include "wizard/setup_dlg.h"
+
+namespace {
+
+// The command-line options of a fresh install. A later "-instdir" naming a
+// missing folder cancels an earlier valid one; its value is looked at as an
+// argument in its own turn.
+void ReadInstallOptions(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-instdir" && i + 1 < args.size()) {
+            g_setup.installDir = args[i + 1];
+            if (!platform::PathExists(g_setup.installDir)) {
+                g_setup.installDir.clear();
+            } else if (g_setup.installDir.back() == '\\' || g_setup.installDir.back() == '/') {
+                g_setup.installDir.pop_back();
+            }
+        } else if (platform::EqualsNoCase(arg, "-runafter")) {
+            g_setup.runAfter = true;
+        } else if (platform::EqualsNoCase(arg, "-allusers")) {
+            g_setup.allUsers = true;
+        } else if (platform::EqualsNoCase(arg, "-autostart")) {
+            g_setup.autoStart = true;
+        } else if (platform::EqualsNoCase(arg, "-nodeskico")) {
+            g_setup.desktopIcon = false;
+        }
+    }
+}
+
+std::string FormatVersionQuestion(const VersionQuad& installed, const VersionQuad& fresh,
+                                  bool older) {
+    char text[512];
+    if (older) {
+        snprintf(text, sizeof text, LoadResString(IDS_OLDER_VERSION).c_str(),
+                 static_cast<int>(installed.major), static_cast<int>(installed.minor),
+                 static_cast<int>(installed.build), static_cast<int>(installed.revision),
+                 static_cast<int>(fresh.major), static_cast<int>(fresh.minor),
+                 static_cast<int>(fresh.build), static_cast<int>(fresh.revision));
+    } else {
+        snprintf(text, sizeof text, LoadResString(IDS_SAME_VERSION).c_str(),
+                 static_cast<int>(fresh.major), static_cast<int>(fresh.minor),
+                 static_cast<int>(fresh.build), static_cast<int>(fresh.revision));
+    }
+    return text;
+}
+
+void OpenAddress(const std::string& address) {
+    ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+// The product's main program, with its path quoted: unquoted, a folder with
+// spaces such as C:\Program Files\... would let Windows start C:\Program.exe.
+void StartProduct() {
+    std::string commandLine = '"' + g_setup.installDir + product::kMainExeSuffix + '"';
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                       g_setup.installDir.c_str(), &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void StopDamagedSetup() {
+    AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);
+    OpenAddress(product::kWebSite);
+    exit(1);
+}
+
+std::string HomePageQuery(const std::string& homePagePath) {
+    FILE* file = fopen(homePagePath.c_str(), "r");
+    if (file == nullptr) return std::string();
+    std::string query;
+    char line[MAX_PATH];
+    while (fgets(line, sizeof line, file) != nullptr) {
+        if (strncmp(line, "URL=http://", 11) != 0) continue;
+        line[strcspn(line, "\r\n")] = '\0';
+        const char* mark = strchr(line, '?');
+        if (mark != nullptr) query = mark;
+        break;
+    }
+    fclose(file);
+    return query;
+}
+
+bool WebPageWanted() {
+    return !g_setup.silent && (g_setup.freshInstall || g_setup.upgrading);
+}
+
+void OpenProductWebPage() {
+    std::string query = HomePageQuery(g_setup.installDir + product::kHomePageSuffix);
+    std::string address = product::kWebSite;
+    if (!g_setup.upgrading && !query.empty())
+        address += product::kInstallScriptPage + query;
+    else
+        address += product::kInstalledPage;
+    OpenAddress(address);
+}
+
+int RunInstall() {
+    const ArgList args = ProcessArgs();
+    g_setup.installDir = PreviousInstallDir();
+    g_setup.sourceDir = ModuleFolder();
+
+    if (g_setup.installDir.empty()) {
+        ReadInstallOptions(args);
+        if (g_setup.installDir.empty()) g_setup.installDir = DefaultProgramFilesDir();
+        g_setup.installDir += product::kFolderSuffix;
+        g_setup.freshInstall = true;
+    }
+    g_setup.groupName = product::kDefaultGroup;
+
+    const std::string newMainExe = g_setup.sourceDir + product::kMainExeSuffix;
+    if (g_setup.freshInstall) {
+        ReadFileVersion(newMainExe);
+    } else {
+        ReadFileVersion(g_setup.installDir + product::kMainExeSuffix);
+        const VersionQuad installed = g_setup.version;
+        ReadFileVersion(newMainExe);
+        const uint32_t installedNumber = VersionNumber(installed);
+        const uint32_t newNumber = VersionNumber(g_setup.version);
+        if (g_setup.silent || installedNumber < newNumber) {
+            g_setup.upgrading = true;
+        } else {
+            std::string question =
+                FormatVersionQuestion(installed, g_setup.version, newNumber < installedNumber);
+            if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
+        }
+        g_setup.allUsers = ReadRegString(HKEY_LOCAL_MACHINE, product::kProductKey,
+                                         product::kAllUsersValue) == product::kAllUsersYes;
+        RecoverGroupName();
+    }
+
+    if (g_setup.version.major == 0 ||
+        !platform::PathExists(g_setup.sourceDir + product::kLogSuffix))
+        StopDamagedSetup();
+
+    if (g_setup.silent) {
+        if (g_setup.freshInstall) g_setup.allUsers = true;
+        RunInstallSequence();
+    } else {
+        CSetupDlg wizard;
+        CWinApp* app = CurrentApp();
+        INT_PTR result = wizard.DoModal();
+        if (app != nullptr) app->m_hMainWnd = nullptr;
+        if (result != IDOK) return 1;
+    }
+
+    SetCurrentDirectoryA(g_setup.installDir.c_str());
+    if (WebPageWanted()) OpenProductWebPage();
+    if (g_setup.runAfter) StartProduct();
+    return 0;
+}

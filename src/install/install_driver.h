@@ -4,3 +4,22 @@
 // 0 when setup ran to its end, 1 when the user abandoned it. Does not return
 // when the setup files are damaged: the process ends with exit code 1.
 int RunInstall();
+
+#include <string>
+
+// Shows string 18 (even in silent runs), opens the maker's web site and ends
+// the process with exit code 1.
+[[noreturn]] void StopDamagedSetup();
+
+// The query ("?..." to the end of the line) of the first line of the
+// home-page shortcut that begins with "URL=http://"; empty when there is
+// none, the line has no "?", or the file can't be read.
+std::string HomePageQuery(const std::string& homePagePath);
+
+// Whether a completed install opens a web page: an interactive fresh install
+// or upgrade (a re-install of the same or an older version opens none).
+bool WebPageWanted();
+
+// Opens the installed page on an upgrade, else the install-script page with
+// the home-page shortcut's query, or the installed page when it has none.
+void OpenProductWebPage();

@@ -1,0 +1,39 @@
+#include "install/group_recovery.h"
+
+#include <cstdio>
+
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "install/install_location.h"
+#include "log/install_log.h"
+#include "platform/paths.h"
+
+bool GroupFromLogLine(const char* line, const std::string& programsLower,
+                      const std::string& startupLower, std::string* group) {
+    const char* link = EntryArgument(line, logentry::kShellLink);
+    if (link == nullptr) return false;
+    std::string lower = platform::LowerAscii(link);
+    if (lower.compare(0, programsLower.size(), programsLower) != 0) return false;
+    if (lower.find(startupLower) != std::string::npos) return false;
+    std::string parent = platform::ParentFolder(link);
+    *group = parent.size() > programsLower.size() ? parent.substr(programsLower.size()) : "";
+    return true;
+}
+
+void RecoverGroupName() {
+    FILE* log = OpenLogForReading(g_setup.installDir + product::kLogSuffix);
+    if (log == nullptr) log = OpenLogForReading(g_setup.installDir + product::kOldLogSuffix);
+    if (log == nullptr) return;
+
+    std::string programs = ShellFolderPath(ShellFolder::kPrograms, g_setup.allUsers);
+    std::string startup = ShellFolderPath(ShellFolder::kStartup, g_setup.allUsers);
+    if (programs.empty() || programs.back() != '\\') programs += '\\';
+    programs = platform::LowerAscii(programs);
+    startup = platform::LowerAscii(startup);
+
+    char line[kLogLineBufferSize];
+    std::string group;
+    while (ReadLogLine(log, line))
+        if (GroupFromLogLine(line, programs, startup, &group)) g_setup.groupName = group;
+    fclose(log);
+}

@@ -1,0 +1,87 @@
+#include "install/install_sequence.h"
+
+#include <cstdlib>
+
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "install/file_placement.h"
+#include "install/install_location.h"
+#include "install/registration.h"
+#include "install/shortcuts.h"
+#include "log/install_log.h"
+#include "platform/paths.h"
+#include "uninstall/log_replay.h"
+
+#include <windows.h>
+
+namespace {
+
+// Shortcuts and obsolete files of the installation being replaced. Its
+// product files stay: placement overwrites them.
+void RemovePreviousInstallation() {
+    RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix);
+    RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix);
+    RemoveLoggedFiles(g_setup.sourceDir + product::kLogSuffix, g_setup.installDir,
+                      logentry::kFileDel);
+}
+
+// The programs folder in use; an all-users folder too short to be real
+// switches the whole run to per-user shortcuts and registration.
+std::string ProgramsFolder() {
+    if (g_setup.allUsers &&
+        ShellFolderPath(ShellFolder::kPrograms, true).size() < 4)
+        g_setup.allUsers = false;
+    return ShellFolderPath(ShellFolder::kPrograms, g_setup.allUsers);
+}
+
+// Creates the group folder (upper folders of a nested name first) and logs
+// it, whether or not it could be made. Returns the group folder.
+std::string MakeGroupFolder(const std::string& programs, const std::string& logPath) {
+    g_setup.groupName = platform::TrimFolderText(g_setup.groupName);
+    const std::string& group = g_setup.groupName;
+    for (size_t i = 1; i < group.size(); ++i)
+        if (group[i] == '\\')
+            CreateDirectoryA((programs + "\\" + group.substr(0, i)).c_str(), nullptr);
+    std::string folder = programs + "\\" + group;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    AppendLogLine(logPath, logentry::kMadeDir + folder);
+    return folder;
+}
+
+void CreateShortcutIn(ShellFolder kind) {
+    std::string folder = ShellFolderPath(kind, g_setup.allUsers);
+    if (!folder.empty()) CreateMainProgramShortcut(folder);
+}
+
+// A Tavlo6.ini beside the self-extracting archive replaces the settings file.
+void TakeOverSettingsFile() {
+    const char* archive = getenv("sfxname");
+    std::string folder = platform::ParentFolder(archive);
+    if (!folder.empty()) CopyOneFile(product::kSettingsFile, folder, g_setup.installDir, nullptr);
+}
+
+}  // namespace
+
+int RunInstallSequence() {
+    if (!g_setup.freshInstall) RemovePreviousInstallation();
+
+    PlaceFiles(g_setup.sourceDir + product::kLogSuffix);
+
+    const std::string logPath = g_setup.installDir + product::kLogSuffix;
+    CopyMatching(product::kLogName, g_setup.installDir, g_setup.sourceDir);
+    AppendLogLine(logPath, "");
+
+    // A missing shell folder value would put the group or a shortcut at the
+    // root of the current drive; such a group or shortcut is skipped.
+    const std::string programs = ProgramsFolder();
+    if (!programs.empty()) {
+        const std::string group = MakeGroupFolder(programs, logPath);
+        if (platform::PathExists(group)) CreateGroupShortcuts(group);
+    }
+    if (g_setup.desktopIcon) CreateShortcutIn(ShellFolder::kDesktop);
+    if (g_setup.autoStart) CreateShortcutIn(ShellFolder::kStartup);
+
+    RegisterProduct();
+    TakeOverSettingsFile();
+    return 0;
+}

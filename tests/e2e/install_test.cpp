@@ -1,0 +1,281 @@
+// The real setup.exe of the sample release, run silently in the test's own
+// Wine prefix: the files, install log, shortcuts and registry values it
+// leaves, over a fresh machine and over an existing installation.
+#include <gtest/gtest.h>
+
+#include "browser.h"
+#include "installation.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
+const char kAppPathKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavlo6.exe";
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavelon 6";
+
+std::string Hklm(const char* key, const char* value) {
+    return RegValue(HKEY_LOCAL_MACHINE, key, value);
+}
+
+class InstallTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallBrowserStandIn();
+        SetEnvironmentVariableA("sfxname", nullptr);
+        source = CopyRelease("C:\\src");
+    }
+    void TearDown() override { KillProcesses("Tavlo6.exe"); }
+
+    std::string source;
+};
+
+TEST_F(InstallTest, FreshSilentInstallForAllUsers) {
+    CreateDirectoryA("C:\\Downloads", nullptr);
+    WriteFileText("C:\\Downloads\\Tavlo6.ini", "[Prepared]\r\nTheme=Dark\r\n");
+    SetEnvironmentVariableA("sfxname", "C:\\Downloads\\setup-archive.exe");
+
+    RunResult r = RunSetup(source, "-s");
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.dialogs.empty());
+
+    const std::string dir = DefaultInstallDir();
+    EXPECT_EQ(ListFolder(dir),
+              (std::vector<std::string>{"HomePage.url", "License.txt", "Samples", "TavUnInst.exe",
+                                        "TavUnInst.log", "Tavlo6.exe", "Tavlo6.ini", "Tavlo6Man.chm",
+                                        "readme.txt"}));
+    EXPECT_EQ(ListFolder(dir + "\\Samples"), (std::vector<std::string>{"Harbour.tvs", "Sunset.tvs"}));
+    EXPECT_EQ(ReadFileText(dir + "\\License.txt"), ReadFileText(source + "\\agreement.txt"));
+    EXPECT_EQ(ReadFileText(dir + "\\Tavlo6.ini"), "[Prepared]\r\nTheme=Dark\r\n");
+
+    // The log: the manifest, an empty line, the group folder, each shortcut.
+    const std::string group = ShellFolder("Common Programs") + "\\Tavelon 6";
+    const std::string desktop = ShellFolder("Common Desktop") + "\\Tavelon 6.lnk";
+    std::vector<std::string> expected = ReadLines(source + "\\TavUnInst.log");
+    for (const std::string& line :
+         {std::string(), "Made Dir: " + group, "Shell Link: " + group + "\\Tavelon 6.lnk",
+          "Shell Link: " + group + "\\Tavelon 6 Help.lnk",
+          "Shell Link: " + group + "\\Read about Tavelon 6.lnk",
+          "Shell Link: " + group + "\\Uninstall Tavelon 6.lnk", "Shell Link: " + desktop})
+        expected.push_back(line);
+    EXPECT_EQ(ReadLines(dir + "\\TavUnInst.log"), expected);
+    EXPECT_EQ(ReadFileText(dir + "\\TavUnInst.log").find("\r\n\r\nMade Dir: ") != std::string::npos, true);
+
+    struct Link {
+        std::string path, target, workingFolder;
+    } links[] = {
+        {group + "\\Tavelon 6.lnk", dir + "\\Tavlo6.exe", "%APPDATA%"},
+        {group + "\\Tavelon 6 Help.lnk", dir + "\\Tavlo6Man.chm", ""},
+        {group + "\\Read about Tavelon 6.lnk", dir + "\\readme.txt", ""},
+        {group + "\\Uninstall Tavelon 6.lnk", dir + "\\TavUnInst.exe", ""},
+        {desktop, dir + "\\Tavlo6.exe", "%APPDATA%"},
+    };
+    for (const Link& l : links) {
+        SCOPED_TRACE(l.path);
+        LinkInfo info = ReadLink(l.path);
+        ASSERT_TRUE(info.loaded);
+        EXPECT_EQ(info.target, l.target);
+        EXPECT_EQ(info.workingFolder, l.workingFolder);
+    }
+    EXPECT_FALSE(FileExists(ShellFolder("Common Startup") + "\\Tavelon 6.lnk"));
+
+    EXPECT_EQ(Hklm(kProductKey, "AllUsers"), "B");
+    EXPECT_EQ(Hklm(kProductKey, "Path"), dir);
+    EXPECT_EQ(Hklm(kAppPathKey, ""), dir + "\\Tavlo6.exe");
+    EXPECT_EQ(Hklm(kUninstallKey, "Contact"), "Support");
+    EXPECT_EQ(Hklm(kUninstallKey, "DisplayName"), "Tavelon 6");
+    EXPECT_EQ(Hklm(kUninstallKey, "DisplayVersion"), "6.00.01");
+    EXPECT_EQ(Hklm(kUninstallKey, "Publisher"), "Orvane Technology LLC");
+    EXPECT_EQ(Hklm(kUninstallKey, "UninstallString"), "\"" + dir + "\\TavUnInst.exe\"");
+    EXPECT_EQ(Hklm(kUninstallKey, "URLInfoAbout"), "http://www.orvane.example");
+    // Written to the 32-bit view only.
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Wow6432Node\\Orvane\\Tavelon 6"));
+
+    Sleep(500);
+    EXPECT_TRUE(OpenedAddresses(0, 0).empty()) << "a silent install opens no web page";
+}
+
+TEST_F(InstallTest, SilentInstallOptions) {
+    CreateDirectoryA("C:\\Apps", nullptr);
+    SetEnvironmentVariableA("TAVLO6_RECORD", "C:\\product-record.txt");
+    RunResult r = RunSetup(source, "-s -instdir C:\\Missing -instdir C:\\Apps\\ -nodeskico -autostart -runafter");
+    ASSERT_TRUE(r.finished);
+
+    const std::string dir = "C:\\Apps\\Tavelon 6";
+    EXPECT_TRUE(FileExists(dir + "\\Tavlo6.exe"));
+    EXPECT_EQ(Hklm(kProductKey, "Path"), dir);
+    EXPECT_FALSE(FileExists(ShellFolder("Common Desktop") + "\\Tavelon 6.lnk"));
+    LinkInfo autostart = ReadLink(ShellFolder("Common Startup") + "\\Tavelon 6.lnk");
+    ASSERT_TRUE(autostart.loaded);
+    EXPECT_EQ(autostart.target, dir + "\\Tavlo6.exe");
+
+    // -runafter: the product was started from its folder.
+    for (int i = 0; i < 100 && ReadFileText("C:\\product-record.txt").empty(); ++i) Sleep(100);
+    EXPECT_EQ(ReadFileText("C:\\product-record.txt").rfind("started ", 0), 0u);
+}
+
+TEST_F(InstallTest, InstallDirOptionNamingMissingFolderIsIgnored) {
+    RunResult r = RunSetup(source, "-s -instdir C:\\Apps -instdir C:\\Missing");
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\Tavlo6.exe"));
+    EXPECT_FALSE(FolderExists("C:\\Apps\\Tavelon 6"));
+}
+
+TEST_F(InstallTest, ReinstallReusesFolderModeAndGroup) {
+    ASSERT_TRUE(RunSetup(source, "-s").finished);
+    const std::string dir = DefaultInstallDir();
+    ASSERT_TRUE(FileExists(dir + "\\TavUnInst.log"));
+
+    // Make the existing installation a per-user one in a nested group.
+    const std::string oldGroup = ShellFolder("Common Programs") + "\\Tavelon 6";
+    const std::string userPrograms = ShellFolder("Programs");
+    const std::string nested = userPrograms + "\\Tools\\Tavelon 6";
+    CreateDirectoryA((userPrograms + "\\Tools").c_str(), nullptr);
+    CreateDirectoryA(nested.c_str(), nullptr);
+    WriteFileText(nested + "\\Old.lnk", "old shortcut");
+    {
+        FILE* f = fopen((dir + "\\TavUnInst.log").c_str(), "a");
+        ASSERT_NE(f, nullptr);
+        fprintf(f, "Shell Link: %s\\Old.lnk\n", nested.c_str());
+        fclose(f);
+    }
+    RegSet(HKEY_LOCAL_MACHINE, kProductKey, "AllUsers", "A");
+    WriteFileText(dir + "\\Tavlo5Notes.txt", "obsolete");
+    WriteFileText(dir + "\\Mine.txt", "a file of the user");
+
+    // Options are ignored over an existing installation.
+    CreateDirectoryA("C:\\Elsewhere", nullptr);
+    RunResult r = RunSetup(source, "-s -instdir C:\\Elsewhere -nodeskico -autostart -allusers");
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.dialogs.empty());
+    EXPECT_FALSE(FolderExists("C:\\Elsewhere\\Tavelon 6"));
+
+    // The old shortcuts are gone, with the all-users group folder.
+    EXPECT_FALSE(FolderExists(oldGroup));
+    EXPECT_FALSE(FileExists(nested + "\\Old.lnk"));
+    EXPECT_FALSE(FileExists(ShellFolder("Common Desktop") + "\\Tavelon 6.lnk"));
+    // The new ones are per user, in the recovered group; desktop yes, autostart no.
+    EXPECT_TRUE(ReadLink(nested + "\\Tavelon 6.lnk").loaded);
+    EXPECT_TRUE(ReadLink(ShellFolder("Desktop") + "\\Tavelon 6.lnk").loaded);
+    EXPECT_FALSE(FileExists(ShellFolder("Startup") + "\\Tavelon 6.lnk"));
+    EXPECT_EQ(Hklm(kProductKey, "AllUsers"), "A");
+    // "File Del: " of the new manifest applied; other files kept.
+    EXPECT_FALSE(FileExists(dir + "\\Tavlo5Notes.txt"));
+    EXPECT_TRUE(FileExists(dir + "\\Mine.txt"));
+
+    std::vector<std::string> log = ReadLines(dir + "\\TavUnInst.log");
+    std::vector<std::string> manifest = ReadLines(source + "\\TavUnInst.log");
+    ASSERT_GT(log.size(), manifest.size() + 2);
+    EXPECT_EQ(log[manifest.size() + 1], "Made Dir: " + nested);
+    EXPECT_EQ(log.back(), "Shell Link: " + ShellFolder("Desktop") + "\\Tavelon 6.lnk");
+}
+
+TEST_F(InstallTest, SilentRunOverNewerVersionInstallsWithoutAsking) {
+    std::string newer = CopyRelease("C:\\src-newer", "6.0.2.0");
+    ASSERT_TRUE(RunSetup(newer, "-s").finished);
+    const std::string dir = DefaultInstallDir();
+    ASSERT_EQ(FileVersion(dir + "\\Tavlo6.exe"), "6.0.2.0");
+
+    RunResult r = RunSetup(source, "-s");
+    ASSERT_TRUE(r.finished);
+    EXPECT_TRUE(r.dialogs.empty());
+    EXPECT_EQ(FileVersion(dir + "\\Tavlo6.exe"), "6.0.1.0");
+    EXPECT_EQ(Hklm(kUninstallKey, "DisplayVersion"), "6.00.01");
+}
+
+TEST_F(InstallTest, VersionQuestionAnsweredNoChangesNothing) {
+    struct Case {
+        const char* installedVariant;  // "" for the release's own version
+        std::string question;
+    } cases[] = {
+        {"", "Tavelon ver. 6.00.01.00 is already installed on this machine.\n\nWould you like to run "
+             "this setup again to select different options or repair the files?"},
+        {"6.0.2.0", "Tavelon v. 6.00.02.00 is already installed on this machine. You are trying to "
+                    "install an older version 6.00.01.00 .\n\nDo you still want to continue?"},
+    };
+    const std::string dir = DefaultInstallDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        std::string installed = CopyRelease("C:\\src-installed", c.installedVariant);
+        ASSERT_TRUE(RunSetup(installed, "-s").finished);
+        const std::string logBefore = ReadFileText(dir + "\\TavUnInst.log");
+        WriteFileText(dir + "\\Tavlo5Notes.txt", "would be deleted by a reinstall");
+
+        RunResult r = RunSetup(source, "", {IDNO});
+        ASSERT_TRUE(r.finished);
+        ASSERT_EQ(r.dialogs.size(), 1u);
+        EXPECT_EQ(r.dialogs[0].caption, "Tavelon Setup");
+        EXPECT_EQ(r.dialogs[0].text, c.question);
+        EXPECT_EQ(ReadFileText(dir + "\\TavUnInst.log"), logBefore);
+        EXPECT_TRUE(FileExists(dir + "\\Tavlo5Notes.txt"));
+        EXPECT_TRUE(OpenedAddresses(0, 0).empty());
+    }
+}
+
+TEST_F(InstallTest, DamagedSetupStopsEvenWhenSilent) {
+    struct Case {
+        const char* note;
+        const char* variant;
+        bool removeManifest;
+    } cases[] = {
+        {"no manifest beside the setup", "", true},
+        {"main program of major version 0", "0.9.0.0", false},
+        {"main program without version", "none", false},
+    };
+    const std::string message =
+        "This setup files are damaged, installation aborted.\n\nPlease download the product again "
+        "from http://www.orvane.example and re-try the setup.";
+    size_t opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::string damaged = CopyRelease(std::string("C:\\damaged-") + (c.removeManifest ? "m" : c.variant), c.variant);
+        if (c.removeManifest) DeleteFileA((damaged + "\\TavUnInst.log").c_str());
+        RunResult r = RunSetup(damaged, "-s", {IDOK});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1u);
+        ASSERT_EQ(r.dialogs.size(), 1u);
+        EXPECT_EQ(r.dialogs[0].text, message);
+        std::vector<std::string> addresses = OpenedAddresses(++opened);
+        ASSERT_EQ(addresses.size(), opened);
+        EXPECT_EQ(addresses.back(), "http://www.orvane.example");
+        EXPECT_FALSE(FolderExists(DefaultInstallDir()));
+    }
+}
+
+TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
+    ASSERT_TRUE(RunSetup(source, "-s").finished);
+    const std::string dir = DefaultInstallDir();
+
+    // The new release carries changed files.
+    WriteFileText(source + "\\readme.txt", "readme of the new release");
+    WriteFileText(source + "\\agreement.txt", "agreement of the new release");
+    // The product runs (its exe can be renamed but not deleted), readme.txt
+    // is held open without delete sharing (it can't even be renamed), and
+    // License.txt is read-only.
+    HANDLE product = StartProgram("\"" + dir + "\\Tavlo6.exe\"", dir);
+    ASSERT_NE(product, nullptr);
+    Sleep(1000);
+    HANDLE held = CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SetFileAttributesA((dir + "\\License.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    ASSERT_TRUE(RunSetup(source, "-s").finished);
+    EXPECT_TRUE(FileExists(dir + "\\Tavlo6.exe.old"));
+    EXPECT_TRUE(FileExists(dir + "\\Tavlo6.exe"));
+    EXPECT_EQ(ReadFileText(dir + "\\readme.txt.new"), "readme of the new release");
+    EXPECT_EQ(ReadFileText(dir + "\\License.txt"), "agreement of the new release");
+
+    CloseHandle(held);
+    TerminateProcess(product, 0);
+    WaitForSingleObject(product, 5000);
+    CloseHandle(product);
+    SimulateRestart();
+    EXPECT_FALSE(FileExists(dir + "\\Tavlo6.exe.old"));
+    EXPECT_FALSE(FileExists(dir + "\\readme.txt.new"));
+    EXPECT_EQ(ReadFileText(dir + "\\readme.txt"), "readme of the new release");
+    EXPECT_EQ(FileVersion(dir + "\\Tavlo6.exe"), "6.0.1.0");
+}
+
+}  // namespace

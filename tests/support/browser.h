@@ -1,0 +1,15 @@
+// Routes http addresses opened through the shell to the browser stand-in.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Registers tests/tools/browser_standin.exe as the http handler of the
+// prefix (both registry views).
+void InstallBrowserStandIn();
+
+// The addresses opened so far, waiting up to waitMs for at least minCount.
+std::vector<std::string> OpenedAddresses(size_t minCount = 0, unsigned waitMs = 10000);
+
+}  // namespace testing_support

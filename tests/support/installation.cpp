@@ -1,0 +1,110 @@
+#include "installation.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+
+#include "platform/handles.h"
+#include "sandbox.h"
+
+namespace testing_support {
+
+std::string CopyRelease(const std::string& folder, const std::string& productVariant) {
+    CopyTree(ReleaseDir(), folder);
+    if (!productVariant.empty())
+        CopyFileA((VariantsDir() + "\\" + productVariant + "\\Tavlo6.exe").c_str(),
+                  (folder + "\\Tavlo6.exe").c_str(), FALSE);
+    return folder;
+}
+
+RunResult RunSetup(const std::string& sourceFolder, const std::string& args,
+                   std::vector<int> answers, DWORD settleMs) {
+    RunOptions options;
+    options.answers = std::move(answers);
+    options.settleMs = settleMs;
+    std::string command = "\"" + sourceFolder + "\\setup.exe\"";
+    if (!args.empty()) command += " " + args;
+    return RunProgram(command, options);
+}
+
+std::string DefaultInstallDir() {
+    return RegValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                    "ProgramFilesDir") + "\\Tavelon 6";
+}
+
+std::string ShellFolder(const char* valueName) {
+    const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    bool common = strncmp(valueName, "Common ", 7) == 0;
+    return RegValue(common ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key, valueName);
+}
+
+LinkInfo ReadLink(const std::string& linkPath) {
+    LinkInfo info;
+    CoInitialize(nullptr);
+    platform::ComPtr<IShellLinkA> link;
+    platform::ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                link.receive())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.receive())))
+        return info;
+    wchar_t wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
+    if (FAILED(file->Load(wide, STGM_READ))) return info;
+    char text[MAX_PATH * 2] = {0};
+    link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
+    info.target = text;
+    text[0] = '\0';
+    link->GetWorkingDirectory(text, sizeof text);
+    info.workingFolder = text;
+    info.loaded = true;
+    return info;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string text = ReadFileText(path);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+std::string FileVersion(const std::string& path) {
+    DWORD handle = 0;
+    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
+    if (size == 0) return "";
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return "";
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT len = 0;
+    if (!VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &len)) return "";
+    char text[64];
+    snprintf(text, sizeof text, "%u.%u.%u.%u", HIWORD(fixed->dwFileVersionMS),
+             LOWORD(fixed->dwFileVersionMS), HIWORD(fixed->dwFileVersionLS),
+             LOWORD(fixed->dwFileVersionLS));
+    return text;
+}
+
+void KillProcesses(const char* exeName) {
+    platform::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL ok = Process32First(snapshot.get(), &entry); ok; ok = Process32Next(snapshot.get(), &entry)) {
+        if (_stricmp(entry.szExeFile, exeName) != 0) continue;
+        platform::KernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+        if (!process) continue;
+        TerminateProcess(process.get(), 0);
+        WaitForSingleObject(process.get(), 5000);
+    }
+}
+
+}  // namespace testing_support

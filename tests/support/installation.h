@@ -1,0 +1,45 @@
+// What the end-to-end tests need to run the real setup program of the sample
+// release and look at what it leaves.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "process_runner.h"
+
+namespace testing_support {
+
+// A copy of the sample release in a source folder of the test's prefix,
+// optionally with the stand-in product of another version ("6.0.2.0",
+// "none", ...) in place of the release's Tavlo6.exe.
+std::string CopyRelease(const std::string& folder, const std::string& productVariant = "");
+
+// Runs folder\setup.exe with args (after the program path).
+RunResult RunSetup(const std::string& sourceFolder, const std::string& args,
+                   std::vector<int> answers = {}, DWORD settleMs = 0);
+
+// The default install folder of a fresh install in this prefix.
+std::string DefaultInstallDir();
+
+// A Shell Folders value of the 32-bit view: HKLM "Common ..." or HKCU.
+std::string ShellFolder(const char* valueName);
+
+struct LinkInfo {
+    bool loaded = false;
+    std::string target;
+    std::string workingFolder;
+};
+// Loads a shortcut file through the shell's link object.
+LinkInfo ReadLink(const std::string& linkPath);
+
+// The lines of a text file without their line breaks.
+std::vector<std::string> ReadLines(const std::string& path);
+
+// The fixed file version of a file as "a.b.c.d", or "" without one.
+std::string FileVersion(const std::string& path);
+
+// Ends every process whose image is named exeName (case-insensitive).
+void KillProcesses(const char* exeName);
+
+}  // namespace testing_support
