@@ -1,6 +1,12 @@
 // Registering the installed product with Windows.
 #pragma once
 
-// Writes the nine values (product key, application path, uninstall entry)
-// under HKEY_LOCAL_MACHINE in their order; failures are passed over.
+// Writes the nine values under HKEY_LOCAL_MACHINE, whatever the install mode,
+// in their order: the product key's "AllUsers" ("B" all users, "A" current
+// user) and "Path"; the application path of Tavlo6.exe; the uninstall
+// entry's "Contact", "DisplayName", "DisplayVersion" (major.minor.build, the
+// last two at least two digits), "Publisher", "UninstallString" (the
+// uninstaller's path in double quotes) and "URLInfoAbout". Reads installDir,
+// allUsers and version of g_setup. A failed write is passed over; the rest
+// are still attempted.
 void RegisterProduct();

@@ -5,17 +5,23 @@
 
 #include <string>
 
-// Saves a link at linkPath to target (one pair of surrounding double quotes
-// dropped), with workingFolder when not null, and on success appends
-// "Shell Link: " + linkPath to the install log. Returns the HRESULT that
-// decided the outcome. Skips (E_INVALIDARG, nothing logged) a target over
-// 511 or a link path over 259 characters.
+// Saves a link at linkPath (an existing one is replaced) to target, with a
+// leading and a trailing double quote dropped, an empty description, and
+// workingFolder when not null (stored literally). On success appends
+// "Shell Link: " + linkPath to g_setup.installDir + "\TavUnInst.log"; a link
+// that isn't saved leaves no entry and shows nothing. A SetPath or
+// SetDescription failure shows a message box and the link is still saved.
+// Returns the HRESULT that decided the outcome. Skips (E_INVALIDARG, nothing
+// logged) a target over 511 or a link path over 259 characters. COM is
+// initialised at the first call and stays so.
 HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
                         const char* workingFolder);
 
 // The four program group shortcuts, in their order: main program, help,
-// read-me, uninstaller.
+// read-me, uninstaller; names from the string table, targets in
+// g_setup.installDir, "%APPDATA%" as working folder of the main program only.
 void CreateGroupShortcuts(const std::string& groupFolder);
 
-// The main-program shortcut "Tavelon 6.lnk" in folder (desktop or startup).
+// The main-program shortcut "Tavelon 6.lnk" in folder (desktop or startup),
+// working folder "%APPDATA%".
 void CreateMainProgramShortcut(const std::string& folder);

@@ -1,0 +1,98 @@
+#include "install/shortcuts.h"
+
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "framework/message_box.h"
+#include "framework/string_table.h"
+#include "log/install_log.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+#include "wizard/resource.h"
+
+namespace {
+
+// COM is initialised at the first shortcut and never uninitialised: every
+// later shortcut is made on the same thread, and the shell calls after the
+// install expect the apartment to be there.
+bool g_comInitialised = false;
+
+// A longer target is skipped rather than cut: a cut path would name another
+// file, and the shortcut would be logged as if it were right.
+constexpr size_t kMaxTargetChars = 511;
+
+constexpr const char kMainWorkingFolder[] = "%APPDATA%";
+
+// A quoted target becomes a plain path; a lone leading quote goes as well.
+std::string WithoutQuotes(const std::string& target) {
+    std::string path = target;
+    if (!path.empty() && path.front() == '"') path.erase(0, 1);
+    if (!path.empty() && path.back() == '"') path.pop_back();
+    return path;
+}
+
+std::string LinkPath(const std::string& folder, UINT nameId) {
+    return folder + "\\" + LoadResString(nameId) + ".lnk";
+}
+
+std::string InstalledFile(const char* suffix) { return g_setup.installDir + suffix; }
+
+}  // namespace
+
+HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
+                        const char* workingFolder) {
+    if (target.size() > kMaxTargetChars || !platform::FitsPathBuffer(linkPath))
+        return E_INVALIDARG;
+
+    if (!g_comInitialised) {
+        CoInitialize(nullptr);
+        g_comInitialised = true;
+    }
+
+    platform::ComPtr<IShellLinkA> link;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                  link.receive());
+    if (FAILED(hr)) return hr;
+    platform::ComPtr<IPersistFile> file;
+    hr = link->QueryInterface(IID_IPersistFile, file.receive());
+    if (FAILED(hr)) return hr;
+
+    // SetPath gives S_FALSE for a target that doesn't exist yet; only a real
+    // failure is worth the user's attention.
+    if (FAILED(link->SetPath(WithoutQuotes(target).c_str())))
+        AppMessageBox("SetPath failed!", MB_OK);
+    if (FAILED(link->SetDescription("")))
+        AppMessageBox("SetDescription failed!", MB_OK);
+
+    wchar_t widePath[MAX_PATH];
+    if (MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH) == 0)
+        return HRESULT_FROM_WIN32(GetLastError());
+
+    if (workingFolder != nullptr) link->SetWorkingDirectory(workingFolder);
+
+    hr = file->Save(widePath, TRUE);
+    // Only a saved link is logged: the uninstaller deletes exactly what the
+    // log names, and a missing folder must not leave an entry behind.
+    if (SUCCEEDED(hr))
+        AppendLogLine(InstalledFile(product::kLogSuffix), logentry::kShellLink + linkPath);
+    return hr;
+}
+
+void CreateGroupShortcuts(const std::string& groupFolder) {
+    CreateShellLink(InstalledFile(product::kMainExeSuffix), LinkPath(groupFolder, IDS_PRODUCT_NAME),
+                    kMainWorkingFolder);
+    CreateShellLink(InstalledFile(product::kHelpSuffix), LinkPath(groupFolder, IDS_HELP_LINK),
+                    nullptr);
+    CreateShellLink(InstalledFile(product::kReadmeSuffix), LinkPath(groupFolder, IDS_README_LINK),
+                    nullptr);
+    CreateShellLink(InstalledFile(product::kUninstallerSuffix),
+                    LinkPath(groupFolder, IDS_UNINSTALL_LINK), nullptr);
+}
+
+void CreateMainProgramShortcut(const std::string& folder) {
+    CreateShellLink(InstalledFile(product::kMainExeSuffix), LinkPath(folder, IDS_PRODUCT_NAME),
+                    kMainWorkingFolder);
+}

@@ -1,0 +1,243 @@
+// Replaying install logs against real folders, and the sweep of the
+// default-named shortcuts through sandboxed Shell Folders values.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "sandbox.h"
+#include "uninstall/log_replay.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::FolderExists;
+using testing_support::ListFolder;
+using testing_support::TempFolder;
+using testing_support::WriteFileText;
+using Names = std::vector<std::string>;
+
+// Creates each entry below root: a name ending in "\" is a folder, any other
+// a small file. Parents come first in the list.
+void MakeEntries(const std::string& root, const Names& entries) {
+    for (const std::string& e : entries) {
+        std::string path = root + "\\" + e;
+        if (e.back() == '\\')
+            ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << path;
+        else
+            WriteFileText(path, "x");
+    }
+}
+
+// Every file and folder below root, as MakeEntries names them, sorted.
+Names TreeBelow(const std::string& root, const std::string& prefix = "") {
+    Names result;
+    for (const std::string& name : ListFolder(root + (prefix.empty() ? "" : "\\" + prefix))) {
+        std::string relative = prefix.empty() ? name : prefix + "\\" + name;
+        if (FolderExists(root + "\\" + relative)) {
+            result.push_back(relative + "\\");
+            for (const std::string& inner : TreeBelow(root, relative)) result.push_back(inner);
+        } else {
+            result.push_back(relative);
+        }
+    }
+    return result;
+}
+
+std::string Lines(const Names& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+void SetReadOnly(const std::string& path) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+}
+
+// --- RemoveLoggedLinks -------------------------------------------------
+
+TEST(RemoveLoggedLinks, ShortcutsGoFirstThenTheGroupClimbsToTheFirstFullFolder) {
+    TempFolder programs;
+    const std::string group = programs / "Tools\\Tavelon 6";
+    MakeEntries(programs.path(), {"Tools\\", "Tools\\Tavelon 6\\", "Tools\\Tavelon 6\\a.lnk",
+                                  "Tools\\Tavelon 6\\b.lnk", "Other\\", "Other\\ro.lnk",
+                                  "Other\\x.lnk", "user.lnk"});
+    SetReadOnly(programs / "Other\\ro.lnk");
+    TempFolder logs;
+    // The group entry stands before its shortcuts: only the two passes
+    // empty the folder in time.
+    WriteFileText(logs / "TavUnInst.log",
+                  Lines({"File Copy: Tavlo6.exe", "Made Dir: " + group, "Shell Link: " + group + "\\a.lnk",
+                         "Shell Link: " + group + "\\b.lnk", "Shell Link: " + programs / "Other\\ro.lnk",
+                         "Shell Link: " + programs / "Other\\x.lnk", "shell link: " + programs / "user.lnk"}));
+
+    RemoveLoggedLinks(logs / "TavUnInst.log");
+
+    // Tavelon 6 and Tools went; the climb stopped at the programs folder,
+    // which still holds user.lnk. The read-only shortcut is left alone.
+    EXPECT_EQ(TreeBelow(programs.path()), (Names{"Other\\", "Other\\ro.lnk", "user.lnk"}));
+}
+
+TEST(RemoveLoggedLinks, UsersOwnShortcutKeepsTheGroup) {
+    TempFolder programs;
+    const std::string group = programs / "Tavelon 6";
+    MakeEntries(programs.path(), {"Tavelon 6\\", "Tavelon 6\\a.lnk", "Tavelon 6\\mine.lnk"});
+    TempFolder logs;
+    WriteFileText(logs / "TavUnInst.log",
+                  Lines({"Made Dir: " + group, "Shell Link: " + group + "\\a.lnk"}));
+
+    RemoveLoggedLinks(logs / "TavUnInst.log");
+    EXPECT_EQ(TreeBelow(programs.path()), (Names{"Tavelon 6\\", "Tavelon 6\\mine.lnk"}));
+}
+
+TEST(RemoveLoggedLinks, MissingLogChangesNothing) {
+    TempFolder programs;
+    MakeEntries(programs.path(), {"Tavelon 6\\", "Tavelon 6\\a.lnk"});
+    RemoveLoggedLinks(programs / "TavUnInst.log");
+    EXPECT_EQ(TreeBelow(programs.path()), (Names{"Tavelon 6\\", "Tavelon 6\\a.lnk"}));
+}
+
+// --- RemoveLoggedFiles -------------------------------------------------
+
+struct FilesCase {
+    const char* note;
+    Names log;
+    const char* kind;
+    Names before;
+    Names after;
+};
+
+const FilesCase kFilesCases[] = {
+    {"every kind deletes, lower-case prefix is no entry",
+     {"File Copy: a.exe", "File Copy x64: b64.dll", "File Copy ind: c.dll", "File Overwrite: d.txt",
+      "File Del: e.txt", "file copy: f.txt", " File Copy: g.txt"},
+     nullptr,
+     {"a.exe", "b64.dll", "c.dll", "d.txt", "e.txt", "f.txt", "g.txt"},
+     {"f.txt", "g.txt"}},
+    {"remark after \" | \" is dropped",
+     {"File Copy: readme.txt | shown after install"},
+     nullptr,
+     {"readme.txt", "keep.txt"},
+     {"keep.txt"}},
+    {"rename deletes the target, leaves the source",
+     {"File Copy: readme.txt >  Read Me.txt"},
+     nullptr,
+     {"readme.txt", "Read Me.txt"},
+     {"readme.txt"}},
+    {"wildcard takes files the install didn't place",
+     {"File Copy: *.dll"},
+     nullptr,
+     {"a.dll", "user.dll", "a.dll.txt", "keep.txt"},
+     {"a.dll.txt", "keep.txt"}},
+    {"subfolder part kept in front of every match; no recursion",
+     {"File Copy: Samples\\*.tvs"},
+     nullptr,
+     {"top.tvs", "Samples\\", "Samples\\a.tvs", "Samples\\b.tvs", "Samples\\Deep\\", "Samples\\Deep\\c.tvs"},
+     {"Samples\\", "Samples\\Deep\\", "Samples\\Deep\\c.tvs", "top.tvs"}},
+    {"folders after files; outer before inner leaves the outer",
+     {"Make Dir: Outer", "Make Dir: Outer\\Inner", "Make Dir: Data", "File Copy: Data\\x.dat"},
+     nullptr,
+     {"Outer\\", "Outer\\Inner\\", "Data\\", "Data\\x.dat"},
+     {"Outer\\"}},
+    {"kind filter acts on its entries only",
+     {"File Copy: a.exe", "File Del: old.dll", "Make Dir: Empty"},
+     "File Del: ",
+     {"a.exe", "old.dll", "Empty\\"},
+     {"a.exe"}},
+};
+
+TEST(RemoveLoggedFiles, EntryTable) {
+    for (bool trailingBackslash : {false, true}) {
+        for (const FilesCase& c : kFilesCases) {
+            SCOPED_TRACE(std::string(c.note) + (trailingBackslash ? " (folder\\)" : ""));
+            TempFolder install;
+            TempFolder logs;
+            MakeEntries(install.path(), c.before);
+            WriteFileText(logs / "TavUnInst.log", Lines(c.log));
+            RemoveLoggedFiles(logs / "TavUnInst.log", install.path() + (trailingBackslash ? "\\" : ""),
+                              c.kind);
+            EXPECT_EQ(TreeBelow(install.path()), c.after);
+        }
+    }
+}
+
+TEST(RemoveLoggedFiles, ReadOnlyProductFileGoesAndMissingLogIsNoOp) {
+    TempFolder install;
+    MakeEntries(install.path(), {"ro.dat", "hidden.dat"});
+    SetReadOnly(install / "ro.dat");
+    SetFileAttributesA((install / "hidden.dat").c_str(), FILE_ATTRIBUTE_HIDDEN);
+
+    RemoveLoggedFiles(install / "TavUnInst.log", install.path(), nullptr);
+    EXPECT_EQ(TreeBelow(install.path()), (Names{"hidden.dat", "ro.dat"}));
+
+    WriteFileText(install / "TavUnInst.log", Lines({"File Copy: ro.dat", "File Copy: hidden.dat"}));
+    RemoveLoggedFiles(install / "TavUnInst.log", install.path(), nullptr);
+    EXPECT_EQ(TreeBelow(install.path()), (Names{"TavUnInst.log"}));
+}
+
+// --- DeleteMatching ----------------------------------------------------
+
+TEST(DeleteMatching, CountsDeletedFilesAndSkipsWhatDoesNotFit) {
+    TempFolder install;
+    MakeEntries(install.path(), {"a.log", "b.log", "Sub\\", "Sub\\c.log", "Dir.log\\"});
+    EXPECT_EQ(DeleteMatching("*.log", install.path()), 2);  // the folder Dir.log stays
+    EXPECT_EQ(DeleteMatching("Sub\\*.log", install.path() + "\\"), 1);
+    EXPECT_EQ(DeleteMatching("none.*", install.path()), 0);
+    EXPECT_EQ(TreeBelow(install.path()), (Names{"Dir.log\\", "Sub\\"}));
+
+    // A search path past the 259 characters of a path buffer: skipped.
+    MakeEntries(install.path(), {"z.log"});
+    const std::string longName = std::string(260, '?') + "*.log";
+    EXPECT_EQ(DeleteMatching(longName, install.path()), 0);
+    EXPECT_TRUE(FileExists(install / "z.log"));
+}
+
+// --- RemoveStandardShortcuts -------------------------------------------
+
+TEST(RemoveStandardShortcuts, SweepsAllUsersAndEveryProfile) {
+    testing_support::RegistrySandbox registry;
+    TempFolder root;
+    const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    const Names profiles = {"Common", "S-1-5-21-0-0-0-1000", "S-1-5-21-0-0-0-1001"};
+    for (const std::string& p : profiles) {
+        MakeEntries(root.path(),
+                    {p + "\\", p + "\\Startup\\", p + "\\Startup\\Tavelon 6.lnk", p + "\\Startup\\Other.lnk",
+                     p + "\\Desktop\\", p + "\\Desktop\\Tavelon 6.lnk", p + "\\Desktop\\Tavelon 6 Help.lnk",
+                     p + "\\Programs\\", p + "\\Programs\\Tavelon 6\\", p + "\\Programs\\Tavelon 6\\a.lnk",
+                     p + "\\Programs\\Tavelon 6\\Read about Tavelon 6.lnk",
+                     p + "\\Programs\\Tavelon Six\\", p + "\\Programs\\Tavelon Six\\a.lnk"});
+        SetReadOnly(root / (p + "\\Programs\\Tavelon 6\\a.lnk"));
+    }
+    const std::string c = root / "Common";
+    testing_support::RegSet(HKEY_LOCAL_MACHINE, kShellFolders, "Common Startup", c + "\\Startup");
+    testing_support::RegSet(HKEY_LOCAL_MACHINE, kShellFolders, "Common Desktop", c + "\\Desktop");
+    testing_support::RegSet(HKEY_LOCAL_MACHINE, kShellFolders, "Common Programs", c + "\\Programs");
+    for (size_t i = 1; i < profiles.size(); ++i) {
+        const std::string key = profiles[i] + "\\" + kShellFolders;
+        const std::string u = root / profiles[i];
+        // Wine spells the value "StartUp": value names ignore letter case.
+        testing_support::RegSet(HKEY_USERS, key, i == 1 ? "StartUp" : "Startup", u + "\\Startup");
+        testing_support::RegSet(HKEY_USERS, key, "Desktop", u + "\\Desktop");
+        testing_support::RegSet(HKEY_USERS, key, "Programs", u + "\\Programs");
+    }
+    // A profile without Shell Folders, and one whose values are too long to
+    // take a name: both passed over without stopping the sweep.
+    testing_support::RegSet(HKEY_USERS, ".DEFAULT\\Software", "x", "y");
+    const std::string tooLong = root / std::string(300, 'L');
+    for (const char* value : {"Startup", "Desktop", "Programs"})
+        testing_support::RegSet(HKEY_USERS, std::string("S-1-5-21-0-0-0-0999\\") + kShellFolders, value,
+                                tooLong);
+
+    RemoveStandardShortcuts();
+
+    for (const std::string& p : profiles) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(TreeBelow(root / p),
+                  (Names{"Desktop\\", "Desktop\\Tavelon 6 Help.lnk", "Programs\\", "Programs\\Tavelon Six\\",
+                         "Programs\\Tavelon Six\\a.lnk", "Startup\\", "Startup\\Other.lnk"}));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Shortcut files through the shell's link object, read back with the same
+// object, and their "Shell Link: " entries in the install log.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objbase.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/setup_state.h"
+#include "install/shortcuts.h"
+#include "sandbox.h"
+
+namespace {
+
+using testing_support::ReadFileText;
+using testing_support::TempFolder;
+
+// Counts the dialog boxes this thread tries to open and stops them from
+// appearing, so that a message box fails the test instead of blocking it.
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher() {
+        s_count = 0;
+        m_hook = SetWindowsHookExA(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+    }
+    ~MessageBoxWatcher() { UnhookWindowsHookEx(m_hook); }
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+    bool active() const { return m_hook != nullptr; }
+    int count() const { return s_count; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_CREATEWND) {
+            char cls[16] = {0};
+            GetClassNameA(reinterpret_cast<HWND>(wParam), cls, sizeof cls);
+            if (strcmp(cls, "#32770") == 0) {
+                ++s_count;
+                return 1;  // refuse the window: the box returns at once
+            }
+        }
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static int s_count;
+    HHOOK m_hook = nullptr;
+};
+int MessageBoxWatcher::s_count = 0;
+
+struct LinkContents {
+    bool loaded = false;
+    std::string target;
+    std::string workingFolder;
+};
+
+// What a saved link holds, as the shell reads it.
+LinkContents ReadLink(const std::string& linkPath) {
+    LinkContents result;
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                reinterpret_cast<void**>(&link))))
+        return result;
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+        wchar_t wide[MAX_PATH];
+        MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
+        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
+            result.loaded = true;
+            char text[1024] = {0};
+            link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
+            result.target = text;
+            text[0] = '\0';
+            link->GetWorkingDirectory(text, sizeof text);
+            result.workingFolder = text;
+        }
+        file->Release();
+    }
+    link->Release();
+    return result;
+}
+
+std::vector<std::string> LogLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::string text = ReadFileText(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class ShortcutsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_boxes.active());
+        g_setup.installDir = m_install.path();
+        for (const char* name : {"Tavlo6.exe", "Tavlo6Man.chm", "readme.txt", "TavUnInst.exe"})
+            testing_support::WriteFileText(m_install / name, "x");
+        CreateDirectoryA(Group().c_str(), nullptr);
+    }
+    std::string Group() const { return m_links / "Group"; }
+    std::string Log() const { return m_install / "TavUnInst.log"; }
+
+    TempFolder m_install;
+    TempFolder m_links;
+    MessageBoxWatcher m_boxes;
+};
+
+TEST_F(ShortcutsTest, SavedLinkReadsBackWithPlainTargetAndIsLoggedInOrder) {
+    const std::string exe = m_install / "Tavlo6.exe";
+    const struct {
+        const char* note;
+        std::string target;
+        const char* workingFolder;
+    } cases[] = {
+        {"plain target, literal environment reference", exe, "%APPDATA%"},
+        {"surrounding quotes dropped", '"' + exe + '"', nullptr},
+        {"a lone leading quote dropped", '"' + exe, nullptr},
+    };
+    std::vector<std::string> expectedLog;
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        std::string link = Group() + "\\link" + std::to_string(++index) + ".lnk";
+        EXPECT_TRUE(SUCCEEDED(CreateShellLink(c.target, link, c.workingFolder)));
+        expectedLog.push_back("Shell Link: " + link);
+
+        LinkContents saved = ReadLink(link);
+        ASSERT_TRUE(saved.loaded);
+        EXPECT_STRCASEEQ(saved.target.c_str(), exe.c_str());
+        EXPECT_EQ(saved.workingFolder, c.workingFolder != nullptr ? c.workingFolder : "");
+    }
+    EXPECT_EQ(LogLines(Log()), expectedLog);
+    EXPECT_EQ(m_boxes.count(), 0);
+}
+
+TEST_F(ShortcutsTest, ShortcutSetUsesStringTableNamesInItsOrder) {
+    const std::string desktop = m_links.path();
+    CreateGroupShortcuts(Group());
+    CreateMainProgramShortcut(desktop);
+
+    const struct {
+        std::string link;
+        const char* target;
+        const char* workingFolder;
+    } expected[] = {
+        {Group() + "\\Tavelon 6.lnk", "Tavlo6.exe", "%APPDATA%"},
+        {Group() + "\\Tavelon 6 Help.lnk", "Tavlo6Man.chm", ""},
+        {Group() + "\\Read about Tavelon 6.lnk", "readme.txt", ""},
+        {Group() + "\\Uninstall Tavelon 6.lnk", "TavUnInst.exe", ""},
+        {desktop + "\\Tavelon 6.lnk", "Tavlo6.exe", "%APPDATA%"},
+    };
+    std::vector<std::string> expectedLog;
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.link);
+        LinkContents saved = ReadLink(e.link);
+        ASSERT_TRUE(saved.loaded);
+        EXPECT_STRCASEEQ(saved.target.c_str(), (m_install / e.target).c_str());
+        EXPECT_EQ(saved.workingFolder, e.workingFolder);
+        expectedLog.push_back("Shell Link: " + e.link);
+    }
+    EXPECT_EQ(LogLines(Log()), expectedLog);
+    EXPECT_EQ(m_boxes.count(), 0);
+}
+
+TEST_F(ShortcutsTest, ExistingLinkIsReplacedAndLoggedAgain) {
+    const std::string link = Group() + "\\Tavelon 6.lnk";
+    ASSERT_TRUE(SUCCEEDED(CreateShellLink(m_install / "readme.txt", link, nullptr)));
+    ASSERT_TRUE(SUCCEEDED(CreateShellLink(m_install / "Tavlo6.exe", link, "%APPDATA%")));
+
+    LinkContents saved = ReadLink(link);
+    ASSERT_TRUE(saved.loaded);
+    EXPECT_STRCASEEQ(saved.target.c_str(), (m_install / "Tavlo6.exe").c_str());
+    EXPECT_EQ(saved.workingFolder, "%APPDATA%");
+    EXPECT_EQ(LogLines(Log()), std::vector<std::string>(2, "Shell Link: " + link));
+}
+
+TEST_F(ShortcutsTest, UnsavedOrOverLongLinksLeaveNoFileEntryOrMessage) {
+    const std::string exe = m_install / "Tavlo6.exe";
+    // A link name that brings the whole link path to exactly n characters.
+    auto linkOfLength = [&](size_t n) {
+        std::string head = Group() + "\\";
+        return head + std::string(n - head.size() - 4, 'n') + ".lnk";
+    };
+    const std::string fitting = linkOfLength(259);
+    ASSERT_TRUE(SUCCEEDED(CreateShellLink(exe, fitting, nullptr)));
+    ASSERT_EQ(LogLines(Log()), std::vector<std::string>{"Shell Link: " + fitting});
+
+    const struct {
+        const char* note;
+        std::string target;
+        std::string link;
+    } cases[] = {
+        {"folder missing", exe, m_links / "NoSuchFolder\\Tavelon 6.lnk"},
+        {"link path of 260 characters", exe, linkOfLength(260)},
+        {"target of 512 characters", exe + std::string(512 - exe.size(), ' '), Group() + "\\t.lnk"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_TRUE(FAILED(CreateShellLink(c.target, c.link, "%APPDATA%")));
+    }
+    EXPECT_FALSE(testing_support::FolderExists(m_links / "NoSuchFolder"));
+    EXPECT_EQ(testing_support::ListFolder(Group()),
+              std::vector<std::string>{fitting.substr(Group().size() + 1)});
+    EXPECT_EQ(LogLines(Log()), std::vector<std::string>{"Shell Link: " + fitting});
+    EXPECT_EQ(m_boxes.count(), 0);
+}
+
+}  // namespace
