@@ -12,20 +12,25 @@ void PlaceFiles(const std::string& manifestPath);
 
 // Copies sourceFolder\name to destFolder\(newName or name), replacing a file
 // in use through ".old"/".old2" or ".new" with restart operations. True when
-// the file is at the destination (or needs no copy).
+// the file is at the destination (or needs no copy: same folder without a new
+// name, or source and destination are one file). False when the source is
+// missing or either path doesn't fit a path buffer.
 bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
                  const std::string& destFolder, const char* newName);
 
 // Copies every file that matches pattern (which may begin with a subfolder)
 // below sourceFolder to the same place below destFolder; stops at the first
-// failed copy. Creates destFolder (and its parents) when something matches.
-// Returns the number of files copied.
+// failed copy. Creates destFolder (and its parents) when something matches,
+// but not the subfolder. Returns the number of files copied; 0 when the
+// search path doesn't fit a path buffer.
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
                  const std::string& sourceFolder);
 
-// Creates path and every missing folder above it; results are ignored.
+// Creates path and every missing folder above it; results are ignored. A
+// path that doesn't fit a path buffer is left alone.
 void CreateFolderChain(const std::string& path);
 
 // The library probe of a "File Copy ind: " argument: true when the system
-// can't load the named library without the copy beside the setup program.
+// can't load the named library without the copy beside the setup program
+// (the name before any ">", which is hidden as name + ".toinst" meanwhile).
 bool LibraryMissing(const std::string& argument);

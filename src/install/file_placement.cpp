@@ -1,0 +1,188 @@
+#include "install/file_placement.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "app/setup_state.h"
+#include "install/file_replacement.h"
+#include "install/install_location.h"
+#include "log/install_log.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+
+using platform::FitsPathBuffer;
+using platform::JoinPath;
+using platform::PathExists;
+using platform::WithSeparator;
+
+namespace {
+
+constexpr char kProbeSuffix[] = ".toinst";
+
+struct FileCloser {
+    void operator()(FILE* f) const { fclose(f); }
+};
+using LogFile = std::unique_ptr<FILE, FileCloser>;
+
+bool CopyOver(const std::string& source, const std::string& destination) {
+    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
+}
+
+// Whether two paths name one file, however they are spelt (other separators,
+// short names, "..").
+bool SameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION info[2];
+    const std::string* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        // No access asked: a file held open without sharing can still be
+        // identified.
+        const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        platform::KernelHandle file(
+            CreateFileA(paths[i]->c_str(), 0, shareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!file || !GetFileInformationByHandle(file.get(), &info[i])) return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
+           info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+void ClearReadOnlyHidden(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    const DWORD cleared = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    SetFileAttributesA(path.c_str(), attributes & ~cleared);
+}
+
+void PlaceCopyEntry(const std::string& argument) {
+    std::string source;
+    std::string target;
+    if (SplitRename(argument, &source, &target))
+        CopyOneFile(source, g_setup.sourceDir, g_setup.installDir, target.c_str());
+    else
+        CopyMatching(argument, g_setup.installDir, g_setup.sourceDir);
+    // A failed copy is passed over: placement goes on with the next line.
+}
+
+void MakeInstallSubfolder(const std::string& relative) {
+    std::string folder = JoinPath(g_setup.installDir, relative);
+    // Only the last level: a missing parent makes this fail, ignored.
+    if (FitsPathBuffer(folder)) CreateDirectoryA(folder.c_str(), nullptr);
+}
+
+}  // namespace
+
+void PlaceFiles(const std::string& manifestPath) {
+    const bool wow64 = RunningOnWow64();
+    LogFile manifest(OpenLogForReading(manifestPath));
+    if (!manifest) return;
+    char line[kLogLineBufferSize];
+    while (ReadLogLine(manifest.get(), line)) {
+        const char* argument;
+        if ((argument = EntryArgument(line, logentry::kFileCopy)) != nullptr) {
+            PlaceCopyEntry(argument);
+        } else if ((argument = EntryArgument(line, logentry::kFileCopyX64)) != nullptr) {
+            if (wow64) PlaceCopyEntry(argument);
+        } else if ((argument = EntryArgument(line, logentry::kFileCopyInd)) != nullptr) {
+            if (LibraryMissing(argument)) PlaceCopyEntry(argument);
+        } else if ((argument = EntryArgument(line, logentry::kMakeDir)) != nullptr) {
+            MakeInstallSubfolder(argument);
+        }
+    }
+}
+
+bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
+                 const std::string& destFolder, const char* newName) {
+    const std::string from = WithSeparator(sourceFolder);
+    const std::string to = WithSeparator(destFolder);
+    const bool sameFolder = platform::EqualsNoCase(from, to);
+    if (sameFolder && newName == nullptr) return true;
+
+    const std::string source = from + name;
+    if (!FitsPathBuffer(source) || !PathExists(source)) return false;
+    const std::string destination = to + (newName != nullptr ? newName : name.c_str());
+    if (!FitsPathBuffer(destination)) return false;
+    if (!PathExists(destination)) return CopyOver(source, destination);
+
+    // The folders may be spelt differently, or a rename may differ only in
+    // letter case: deleting the destination would then delete the source.
+    if (SameFile(source, destination)) return true;
+
+    if (sameFolder) {
+        // Renaming within the setup's own folder: a file that won't go stays.
+        if (!DeleteFileA(destination.c_str())) return true;
+        return CopyOver(source, destination);
+    }
+
+    // DeleteFileA refuses read-only files.
+    ClearReadOnlyHidden(destination);
+    if (DeleteFileA(destination.c_str())) return CopyOver(source, destination);
+    return ReplaceFileInUse(source, destination);
+}
+
+int CopyMatching(const std::string& pattern, const std::string& destFolder,
+                 const std::string& sourceFolder) {
+    const std::string searchPath = WithSeparator(sourceFolder) + pattern;
+    if (!FitsPathBuffer(searchPath)) return 0;
+    WIN32_FIND_DATAA found;
+    platform::FindHandle search(FindFirstFileA(searchPath.c_str(), &found));
+    if (!search) return 0;
+
+    if (!PathExists(destFolder)) CreateFolderChain(destFolder);
+
+    std::string copyFrom = sourceFolder;
+    std::string copyTo = destFolder;
+    const size_t patternSlash = pattern.rfind('\\');
+    if (patternSlash != std::string::npos) {
+        // The subfolder below destFolder is left to a "Make Dir: " entry.
+        copyFrom = searchPath.substr(0, searchPath.rfind('\\'));
+        copyTo = JoinPath(destFolder, pattern.substr(0, patternSlash));
+    }
+
+    int copied = 0;
+    do {
+        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
+        if (!CopyOneFile(found.cFileName, copyFrom, copyTo, nullptr)) break;
+        ++copied;
+    } while (FindNextFileA(search.get(), &found));
+    return copied;
+}
+
+void CreateFolderChain(const std::string& path) {
+    if (!FitsPathBuffer(path)) return;
+    // Leading backslashes stay: trimming them would turn \\server\share\dir
+    // or \dir into folders relative to the current directory.
+    std::string chain = path;
+    for (char& c : chain)
+        if (c == '/') c = '\\';
+    const size_t first = chain.find_first_not_of(" \t\r\n");
+    const size_t last = chain.find_last_not_of(" \t\r\n\\");
+    chain = (first == std::string::npos || last == std::string::npos || last < first)
+                ? std::string()
+                : chain.substr(first, last - first + 1);
+
+    // Every call may fail (an existing folder, a drive, a share); ignored.
+    for (size_t slash = chain.find('\\', 1); slash != std::string::npos;
+         slash = chain.find('\\', slash + 1))
+        CreateDirectoryA(chain.substr(0, slash).c_str(), nullptr);
+    CreateDirectoryA(path.c_str(), nullptr);
+}
+
+bool LibraryMissing(const std::string& argument) {
+    std::string name = argument.substr(0, argument.find('>'));
+    const size_t end = name.find_last_not_of(" \t\r\n\v\f");
+    name.resize(end == std::string::npos ? 0 : end + 1);
+
+    // The folder of the running program comes first in the library search:
+    // hide the copy that lies beside the setup program while the system
+    // looks for its own.
+    const std::string beside = WithSeparator(g_setup.sourceDir) + name;
+    const std::string hidden = beside + kProbeSuffix;
+    const bool hide = FitsPathBuffer(hidden);
+    if (hide) MoveFileA(beside.c_str(), hidden.c_str());
+    platform::Module library(LoadLibraryA(name.c_str()));
+    if (hide) MoveFileA(hidden.c_str(), beside.c_str());
+    return !library;
+}

@@ -1,0 +1,369 @@
+// Carrying out the install manifest: which lines place what, folder
+// creation, long paths, and the replacement of files that are in use.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/setup_state.h"
+#include "install/file_placement.h"
+#include "platform/handles.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char kSourceFiles[][2][24] = {
+    {"a.txt", "alpha"},
+    {"b.txt", "bravo"},
+    {"x64.dll", "64-bit only"},
+    {"version.dll", "not the system's"},  // the system has its own
+    {"tavnolib.dll", "nobody has this"},
+    {"data\\1.dat", "one"},
+    {"data\\2.dat", "two"},
+    {"data\\n.txt", "not a .dat"},
+};
+
+// Relative paths below folder, folders with a trailing backslash, sorted.
+std::vector<std::string> ListTree(const std::string& folder, const std::string& prefix = "") {
+    std::vector<std::string> out;
+    for (const std::string& name : ListFolder(folder)) {
+        std::string path = folder + "\\" + name;
+        if (FolderExists(path)) {
+            out.push_back(prefix + name + "\\");
+            std::vector<std::string> inner = ListTree(path, prefix + name + "\\");
+            out.insert(out.end(), inner.begin(), inner.end());
+        } else {
+            out.push_back(prefix + name);
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A file opened with the given sharing for as long as the object lives.
+platform::KernelHandle HoldOpen(const std::string& path, DWORD share) {
+    return platform::KernelHandle(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+}
+
+// A copy of the stand-in product started from path and running until the
+// object goes (or Stop).
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& path) {
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        std::string cmd = '"' + path + '"';
+        if (CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &si, &pi)) {
+            CloseHandle(pi.hThread);
+            m_process.reset(pi.hProcess);
+            WaitForInputIdle(pi.hProcess, 20000);
+        }
+    }
+    ~RunningProgram() { Stop(); }
+    bool running() const {
+        return m_process && WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT;
+    }
+    void Stop() {
+        if (!m_process) return;
+        TerminateProcess(m_process.get(), 0);
+        WaitForSingleObject(m_process.get(), 20000);
+        m_process.reset();
+    }
+
+private:
+    platform::KernelHandle m_process;
+};
+
+class FilePlacement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateDirectoryA((m_source / "data").c_str(), nullptr);
+        for (const auto& file : kSourceFiles) WriteFileText(m_source / file[0], file[1]);
+        m_sourceBefore = ListTree(m_source.path());
+        g_setup.sourceDir = m_source.path();
+        g_setup.installDir = m_install.path();
+        g_setup.wow64Probe = LookUpWow64Probe();
+    }
+    void TearDown() override { g_setup.wow64Probe = LookUpWow64Probe(); }
+
+    void PlaceManifest(const std::string& text) {
+        std::string manifest = m_source / "TavUnInst.log";
+        WriteFileText(manifest, text);
+        PlaceFiles(manifest);
+        DeleteFileA(manifest.c_str());
+    }
+
+    TempFolder m_source;
+    TempFolder m_install;
+    std::vector<std::string> m_sourceBefore;
+};
+
+struct PlaceCase {
+    const char* note;
+    const char* manifest;
+    bool wow64;
+    const char* into;  // install folder below the fixture's, may be missing
+    // What the install folder holds afterwards: "name" (a copy of the source
+    // file of that name), "name=source" (a renamed copy) or "folder\".
+    std::vector<std::string> placed;
+};
+
+const PlaceCase kPlaceCases[] = {
+    {"plain copy", "File Copy: a.txt\n", true, "", {"a.txt"}},
+    {"wildcard", "File Copy: *.txt\n", true, "", {"a.txt", "b.txt"}},
+    {"last line without line break", "File Copy: a.txt", true, "", {"a.txt"}},
+    {"x64 entry under WOW64", "File Copy x64: x64.dll\n", true, "", {"x64.dll"}},
+    {"x64 entry on 32-bit Windows", "File Copy x64: x64.dll\nFile Copy: a.txt\n", false, "",
+     {"a.txt"}},
+    {"ind entry, system has the library", "File Copy ind: version.dll\n", true, "", {}},
+    {"ind entry, system lacks the library", "File Copy ind: tavnolib.dll\n", true, "",
+     {"tavnolib.dll"}},
+    {"ind rename, name taken before >", "File Copy ind: tavnolib.dll > lib2.dll\n"
+                                        "File Copy ind: version.dll > v.dll\n",
+     true, "", {"lib2.dll=tavnolib.dll"}},
+    {"Make Dir, then pattern into it", "Make Dir: data\nFile Copy: data\\*.dat\n", true, "",
+     {"data\\", "data\\1.dat", "data\\2.dat"}},
+    {"pattern before its Make Dir", "File Copy: data\\*.dat\nMake Dir: data\n", true, "",
+     {"data\\"}},
+    {"rename with spaces around >", "File Copy: a.txt  >  Read Me.txt\n", true, "",
+     {"Read Me.txt=a.txt"}},
+    {"rename of a missing source, then a copy", "File Copy: gone.txt > g.txt\nFile Copy: b.txt\n",
+     true, "", {"b.txt"}},
+    {"trailing spaces, tab, CR", "File Copy: a.txt \t \r\r\nFile Copy: b.txt\t\n", true, "",
+     {"a.txt", "b.txt"}},
+    {"lines of other kinds and no entries",
+     "File Del: a.txt\nFile Overwrite: a.txt\nShell Link: a.txt\nMade Dir: data\n\n   \n"
+     "file copy: a.txt\n File Copy: a.txt\nFILE COPY: b.txt\nFile Copy:a.txt\n",
+     true, "", {}},
+    {"remark is part of the name", "File Copy: a.txt | remark\n", true, "", {}},
+    // Only a matching pattern creates a missing install folder; the rename,
+    // the empty pattern and the Make Dir before it find no folder.
+    {"missing install folder chain",
+     "Make Dir: data\nFile Copy: a.txt > r.txt\nFile Copy: *.none\nMake Dir: data\n"
+     "File Copy: *.txt\nMake Dir: sub\n",
+     true, "Program Files\\Tavelon 6", {"a.txt", "b.txt", "sub\\"}},
+};
+
+TEST_F(FilePlacement, ManifestLinesPlaceWhatTheyName) {
+    for (const PlaceCase& c : kPlaceCases) {
+        SCOPED_TRACE(c.note);
+        TempFolder install;
+        g_setup.installDir = *c.into ? install / c.into : install.path();
+        g_setup.wow64Probe = c.wow64 ? LookUpWow64Probe() : nullptr;
+        PlaceManifest(c.manifest);
+
+        std::vector<std::string> expected;
+        for (const std::string& entry : c.placed) {
+            size_t eq = entry.find('=');
+            std::string name = entry.substr(0, eq);
+            expected.push_back(name);
+            if (name.back() == '\\') continue;
+            std::string source = eq == std::string::npos ? name : entry.substr(eq + 1);
+            EXPECT_EQ(ReadFileText(g_setup.installDir + "\\" + name),
+                      ReadFileText(m_source / source)) << name;
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(ListTree(g_setup.installDir), expected);
+        // The library probe gives every file back its name.
+        EXPECT_EQ(ListTree(m_source.path()), m_sourceBefore);
+    }
+}
+
+TEST_F(FilePlacement, ProbeHidesTheLibraryBesideTheSetup) {
+    // A real library under a name the system lacks, found through the current
+    // directory here as the setup's own folder would be found first.
+    char system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+    ASSERT_TRUE(CopyFileA((std::string(system) + "\\lz32.dll").c_str(),
+                          (m_source / "tavlz.dll").c_str(), FALSE));
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(m_source.path().c_str()));
+    PlaceManifest("File Copy ind: tavlz.dll\n");
+    SetCurrentDirectoryA(before);
+    EXPECT_TRUE(FileExists(m_install / "tavlz.dll"));
+    EXPECT_TRUE(FileExists(m_source / "tavlz.dll"));
+}
+
+TEST_F(FilePlacement, MissingManifestPlacesNothing) {
+    PlaceFiles(m_source / "TavUnInst.log");
+    EXPECT_TRUE(ListTree(m_install.path()).empty());
+}
+
+TEST_F(FilePlacement, InstallIntoTheSourceFolderKeepsTheFiles) {
+    std::string upper = m_source.path();
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    ASSERT_NE(upper, m_source.path());
+    std::string slashes = m_source.path();
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+
+    g_setup.installDir = upper;
+    PlaceManifest("File Copy: a.txt\nFile Copy: data\\*.dat\nFile Copy: a.txt > c.txt\n");
+    EXPECT_EQ(ReadFileText(m_source / "c.txt"), "alpha");
+    EXPECT_EQ(CopyMatching("*.txt", upper, m_source.path()), 3);  // a, b, c: counted as done
+    EXPECT_TRUE(CopyOneFile("data\\1.dat", m_source.path(), upper + "\\", nullptr));
+
+    // Spelt otherwise, or renamed only in letter case, it is still the same
+    // file: deleting the destination would delete the source.
+    EXPECT_TRUE(CopyOneFile("a.txt", m_source.path(), slashes, nullptr));
+    EXPECT_TRUE(CopyOneFile("b.txt", m_source.path(), m_source.path(), "B.TXT"));
+    for (const auto& file : kSourceFiles) EXPECT_EQ(ReadFileText(m_source / file[0]), file[1]);
+}
+
+TEST_F(FilePlacement, PathsBeyondTheBufferAreSkipped) {
+    // An install folder whose paths reach exactly the 259-character limit
+    // with an 18-character name.
+    std::string deep = m_install.path() + "\\";
+    deep += std::string(240 - deep.size(), 'd');
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr));
+    g_setup.installDir = deep;
+    const std::string fits(18, 'f');
+    const std::string over(19, 'o');
+    WriteFileText(m_source / fits, "fits");
+    WriteFileText(m_source / over, "over");
+
+    EXPECT_TRUE(CopyOneFile(fits, m_source.path(), deep, nullptr));
+    EXPECT_FALSE(CopyOneFile(over, m_source.path(), deep, nullptr));
+    EXPECT_FALSE(CopyOneFile("a.txt", m_source.path(), deep, over.c_str()));
+    PlaceManifest("Make Dir: " + std::string(18, 'm') + "\n" +
+                  "Make Dir: " + std::string(19, 'n') + "\n");
+    EXPECT_EQ(ListTree(deep), (std::vector<std::string>{fits, std::string(18, 'm') + "\\"}));
+    EXPECT_EQ(ReadFileText(deep + "\\" + fits), "fits");
+
+    // Searching that folder: a pattern of 19 characters reaches 260.
+    EXPECT_EQ(CopyMatching("f" + std::string(16, '?') + "*", m_install.path(), deep), 1);
+    EXPECT_EQ(CopyMatching("f" + std::string(17, '?') + "*", m_install.path(), deep), 0);
+    EXPECT_TRUE(FileExists(m_install / fits));
+}
+
+TEST_F(FilePlacement, ReadOnlyOrHiddenDestinationIsReplaced) {
+    const DWORD kAttributes[] = {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN,
+                                 FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN};
+    for (DWORD attributes : kAttributes) {
+        SCOPED_TRACE(attributes);
+        std::string destination = m_install / "a.txt";
+        WriteFileText(destination, "old");
+        ASSERT_TRUE(SetFileAttributesA(destination.c_str(), attributes));
+        EXPECT_TRUE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
+        EXPECT_EQ(ReadFileText(destination), "alpha");
+        // Replaced directly, not moved aside as if it were in use.
+        EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"a.txt"});
+        DeleteTree(destination);
+    }
+}
+
+TEST_F(FilePlacement, CreateFolderChainMakesEveryLevel) {
+    // Root-relative: the chain must not appear below the current directory.
+    TempFolder current;
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.path().c_str()));
+    const std::string rootRelative = m_install.path().substr(2);  // without "C:"
+    std::string slashes = m_install / "s1/s2/s3/";
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+
+    CreateFolderChain(m_install / "p1\\p2\\p3\\");
+    CreateFolderChain(slashes);
+    CreateFolderChain(rootRelative + "\\r1\\r2");
+    SetCurrentDirectoryA(before);
+
+    EXPECT_TRUE(FolderExists(m_install / "p1\\p2\\p3"));
+    EXPECT_TRUE(FolderExists(m_install / "s1\\s2\\s3"));
+    EXPECT_TRUE(FolderExists(m_install / "r1\\r2"));
+    EXPECT_TRUE(ListTree(current.path()).empty());
+}
+
+// The in-use cases: a running program can be renamed but not deleted; a
+// file opened without FILE_SHARE_DELETE can't even be moved.
+
+class FileInUse : public FilePlacement {
+protected:
+    void SetUp() override {
+        FilePlacement::SetUp();
+        m_exe = m_install / "Tavlo6.exe";
+        ASSERT_TRUE(CopyFileA((ReleaseDir() + "\\Tavlo6.exe").c_str(), m_exe.c_str(), FALSE));
+        m_oldImage = ReadFileText(m_exe);
+        ASSERT_FALSE(m_oldImage.empty());
+        WriteFileText(m_source / "Tavlo6.exe", "new build");
+    }
+    std::string m_exe;
+    std::string m_oldImage;
+};
+
+TEST_F(FileInUse, RunningProgramIsMovedAsideToOld) {
+    RunningProgram program(m_exe);
+    ASSERT_TRUE(program.running());
+    EXPECT_TRUE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+    EXPECT_EQ(ReadFileText(m_exe), "new build");
+    EXPECT_TRUE(ReadFileText(m_exe + ".old") == m_oldImage);
+
+    program.Stop();
+    SimulateRestart();
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
+    EXPECT_EQ(ReadFileText(m_exe), "new build");
+}
+
+TEST_F(FileInUse, UndeletableOldGivesOld2) {
+    WriteFileText(m_exe + ".old", "stuck");
+    RunningProgram program(m_exe);
+    ASSERT_TRUE(program.running());
+    {
+        platform::KernelHandle stuck = HoldOpen(m_exe + ".old", FILE_SHARE_READ);
+        ASSERT_TRUE(stuck);
+        EXPECT_TRUE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+        EXPECT_EQ(ReadFileText(m_exe), "new build");
+        EXPECT_EQ(ReadFileText(m_exe + ".old"), "stuck");
+        EXPECT_TRUE(ReadFileText(m_exe + ".old2") == m_oldImage);
+    }
+    program.Stop();
+    SimulateRestart();
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
+}
+
+TEST_F(FileInUse, UnmovableFileIsReplacedThroughNewAtRestart) {
+    {
+        // No write sharing either, so that the direct copy is refused too.
+        platform::KernelHandle lock = HoldOpen(m_exe, FILE_SHARE_READ);
+        ASSERT_TRUE(lock);
+        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+        EXPECT_TRUE(ReadFileText(m_exe) == m_oldImage);
+        EXPECT_EQ(ReadFileText(m_exe + ".new"), "new build");
+    }
+    SimulateRestart();
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
+    EXPECT_EQ(ReadFileText(m_exe), "new build");
+}
+
+TEST_F(FileInUse, UnmovableFileStaysWhenNoFreshCopyCanBeMade) {
+    ASSERT_TRUE(CreateDirectoryA((m_exe + ".new").c_str(), nullptr));  // blocks the fresh copy
+    {
+        platform::KernelHandle lock = HoldOpen(m_exe, FILE_SHARE_READ);
+        ASSERT_TRUE(lock);
+        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+    }
+    SimulateRestart();
+    EXPECT_TRUE(ReadFileText(m_exe) == m_oldImage);
+}
+
+TEST_F(FileInUse, RunningProgramStaysWhenTheNewCopyFails) {
+    RunningProgram program(m_exe);
+    ASSERT_TRUE(program.running());
+    {
+        // The source can't be read, so nothing could take the old file's place.
+        platform::KernelHandle lock = HoldOpen(m_source / "Tavlo6.exe", 0);
+        ASSERT_TRUE(lock);
+        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+    }
+    program.Stop();
+    SimulateRestart();
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
+    EXPECT_TRUE(ReadFileText(m_exe) == m_oldImage);
+}
+
+}  // namespace
