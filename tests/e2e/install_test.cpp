@@ -90,7 +90,10 @@ TEST_F(InstallTest, FreshSilentInstallForAllUsers) {
     EXPECT_EQ(Hklm(kUninstallKey, "UninstallString"), "\"" + dir + "\\TavUnInst.exe\"");
     EXPECT_EQ(Hklm(kUninstallKey, "URLInfoAbout"), "http://www.orvane.example");
     // Written to the 32-bit view only.
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Wow6432Node\\Orvane\\Tavelon 6"));
+    HKEY native = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ | KEY_WOW64_64KEY, &native),
+              ERROR_SUCCESS);
+    if (native != nullptr) RegCloseKey(native);
 
     Sleep(500);
     EXPECT_TRUE(OpenedAddresses(0, 0).empty()) << "a silent install opens no web page";

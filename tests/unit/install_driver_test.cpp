@@ -38,7 +38,9 @@ TEST(GroupRecovery, LineTable) {
         SCOPED_TRACE(c.line);
         std::string group = "unchanged";
         EXPECT_EQ(GroupFromLogLine(c.line, kPrograms, kStartup, &group), c.counts);
-        if (c.counts) EXPECT_EQ(group, c.group);
+        if (c.counts) {
+            EXPECT_EQ(group, c.group);
+        }
     }
     // An unreadable startup folder is contained in every line: nothing counts.
     std::string group;
