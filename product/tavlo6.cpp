@@ -2,10 +2,13 @@
 // the setup program, shows a top-level window titled "Tavelon 6", and, when
 // the environment variable TAVLO6_RECORD names a file, appends one line
 // there for each thing the tests look for:
-//   started <pid>        at start
+//   started <pid>        once listed and its window exists, so that it can
+//                        be found and notified
 //   added <pid>          WM_INSTANCE_ADDED received (lParam)
 //   removed <pid>        WM_INSTANCE_REMOVED received (lParam)
 //   close <wParam>       WM_CLOSE received
+// When TAVLO6_KEEP_OPEN is set, it records a close request and stays open,
+// as the product does while it asks about unsaved work.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,7 +40,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CLOSE:
         Record("close", static_cast<unsigned long>(wParam));
-        DestroyWindow(hwnd);
+        if (getenv("TAVLO6_KEEP_OPEN") == nullptr) DestroyWindow(hwnd);
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -50,7 +53,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-    Record("started", GetCurrentProcessId());
     WNDCLASSA wc = {};
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
@@ -62,6 +64,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
                               CW_USEDEFAULT, 400, 300, nullptr, nullptr, instance, nullptr);
     if (hwnd == nullptr) return 1;
     ShowWindow(hwnd, show);
+    Record("started", GetCurrentProcessId());
     MSG msg;
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

@@ -1,4 +1,59 @@
 #include "instances/close_instances.h"
 
-// Not yet built.
-void CloseOtherInstances() {}
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "framework/dword_array.h"
+#include "instances/instance_manager.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+    const size_t pos = path.find_last_of("\\/");
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+bool IsSelfDeletingCopyName(const std::string& lowerName) {
+    return lowerName.size() > 7 && lowerName.compare(0, 3, "uni") == 0 &&
+           lowerName.compare(lowerName.size() - 4, 4, ".tmp") == 0;
+}
+
+// The executable's full path; empty when it can't be read.
+std::string ImagePathOf(HANDLE process) {
+    // Longer than the program's path buffers: only the file name counts
+    // here, and a deep install folder must not hide an instance.
+    char path[1024] = {0};
+    DWORD size = sizeof path;
+    if (!QueryFullProcessImageNameA(process, 0, path, &size)) return std::string();
+    return std::string(path, size);
+}
+
+}  // namespace
+
+bool IsInstanceImage(const std::string& imagePath, const std::string& ownPath) {
+    const std::string name = platform::LowerAscii(FileNameOf(imagePath));
+    if (name.empty()) return false;
+    const std::string ownName = platform::LowerAscii(FileNameOf(ownPath));
+    const std::string uninstallerName = platform::LowerAscii(FileNameOf(product::kUninstallerSuffix));
+    return name == platform::LowerAscii(product::kMainExe) || name == ownName || name == "setup.exe" ||
+           name == uninstallerName || IsSelfDeletingCopyName(name);
+}
+
+void CloseOtherInstances() {
+    CDWordArray pids;
+    if (!g_instances.CopyInstancePids(pids)) return;
+    const DWORD self = GetCurrentProcessId();
+    const std::string ownPath = ModulePath();
+    for (DWORD pid : pids) {
+        if (pid == self) continue;
+        platform::KernelHandle query(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        if (!query || !IsInstanceImage(ImagePathOf(query.get()), ownPath)) continue;
+        // What the product does with the request is its own affair; it is
+        // ended all the same, so unsaved work is lost (the user was warned).
+        PostMessageA(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);
+        Sleep(10);
+        platform::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+        if (process) TerminateProcess(process.get(), 0);
+    }
+}

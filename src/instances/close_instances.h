@@ -2,9 +2,27 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 // The close request's wParam, set apart from an ordinary close (0).
 constexpr WPARAM CLOSE_BY_SETUP = 1001;
 
-// For each id of the list except this process: WM_CLOSE with 1001 to its
-// window, 10 ms, then termination with exit code 0.
+// Whether an executable may be one of the list's members, judged by its
+// file name alone, without regard to letter case: the product's main
+// program "Tavlo6.exe", or a copy of this program, that is a file named as
+// ownPath's file, "setup.exe" (the installer), "TavUnInst.exe" (the
+// installed uninstaller) or "uni*.tmp" (the uninstaller's self-deleting
+// copy). Both arguments are full paths; an empty imagePath never matches.
+bool IsInstanceImage(const std::string& imagePath, const std::string& ownPath);
+
+// Works on a snapshot of g_instances' list; nothing when it can't be read.
+// For each id except this process's own, wherever it stands, in list
+// order: WM_CLOSE with CLOSE_BY_SETUP to its window (or to null when it has
+// none), 10 ms, then termination with exit code 0, without waiting for the
+// end. A listed process ends without leaving the list when it crashes or is
+// killed, and the system may give its id to an unrelated process; so an id
+// is passed over, without request or termination, unless its process can
+// be opened with PROCESS_QUERY_LIMITED_INFORMATION and its executable passes
+// IsInstanceImage. That handle stays open until the termination, so the id
+// can't pass to yet another process in between.
 void CloseOtherInstances();

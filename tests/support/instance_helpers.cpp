@@ -1,0 +1,136 @@
+#include "instance_helpers.h"
+
+#include <cstdio>
+
+#include "sandbox.h"
+
+namespace testing_support {
+
+namespace {
+
+// Sets variables for the lifetime of the object and puts the former values
+// back: a child started meanwhile inherits them.
+class ScopedEnv {
+public:
+    explicit ScopedEnv(const EnvList& env) {
+        for (const auto& entry : env) {
+            char old[1024];
+            DWORD n = GetEnvironmentVariableA(entry.first.c_str(), old, sizeof old);
+            m_saved.push_back({entry.first, n > 0 && n < sizeof old, std::string(old, n < sizeof old ? n : 0)});
+            SetEnvironmentVariableA(entry.first.c_str(), entry.second.c_str());
+        }
+    }
+    ~ScopedEnv() {
+        for (const Saved& s : m_saved)
+            SetEnvironmentVariableA(s.name.c_str(), s.existed ? s.value.c_str() : nullptr);
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool existed;
+        std::string value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& exe, const std::string& args, const EnvList& env) {
+    ScopedEnv scoped(env);
+    std::string cmd = "\"" + exe + "\"";
+    if (!args.empty()) cmd += " " + args;
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back('\0');
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return;
+    CloseHandle(pi.hThread);
+    m_process.reset(pi.hProcess);
+    m_pid = pi.dwProcessId;
+}
+
+ChildProcess::~ChildProcess() { Kill(); }
+
+bool ChildProcess::WaitForEnd(DWORD ms) const {
+    return m_process && WaitForSingleObject(m_process.get(), ms) == WAIT_OBJECT_0;
+}
+
+DWORD ChildProcess::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (m_process) GetExitCodeProcess(m_process.get(), &code);
+    return code;
+}
+
+ULONGLONG ChildProcess::EndTime() const {
+    FILETIME created, ended, kernel, user;
+    if (!m_process || !GetProcessTimes(m_process.get(), &created, &ended, &kernel, &user)) return 0;
+    return (static_cast<ULONGLONG>(ended.dwHighDateTime) << 32) | ended.dwLowDateTime;
+}
+
+void ChildProcess::Kill() {
+    if (!m_process || WaitForEnd(0)) return;
+    TerminateProcess(m_process.get(), 99);
+    WaitForEnd();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start >= ms) return false;
+        Sleep(10);
+    }
+}
+
+std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    const std::string text = ReadFileText(path);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool FileHasLine(const std::string& path, const std::string& line) {
+    for (const std::string& l : FileLines(path))
+        if (l == line) return true;
+    return false;
+}
+
+std::string RecordLine(const char* what, unsigned long number) {
+    char text[64];
+    snprintf(text, sizeof text, "%s %lu", what, number);
+    return text;
+}
+
+SharedBlockView::SharedBlockView(const std::string& listName)
+    : m_mapping(OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE,
+                                 ("COXInstanceManager_FileMap_" + listName).c_str())) {
+    if (!m_mapping) return;
+    m_view.reset(MapViewOfFile(m_mapping.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+    MEMORY_BASIC_INFORMATION info = {};
+    if (m_view && VirtualQuery(m_view.get(), &info, sizeof info) == sizeof info) m_size = info.RegionSize;
+}
+
+std::vector<DWORD> SharedBlockView::Listed() const {
+    if (!valid()) return {};
+    const InstanceBlock& b = block();
+    return std::vector<DWORD>(b.instancePids, b.instancePids + b.instanceCount);
+}
+
+bool MappingExists(const std::string& listName) {
+    platform::KernelHandle mapping(
+        OpenFileMappingA(FILE_MAP_READ, FALSE, ("COXInstanceManager_FileMap_" + listName).c_str()));
+    return mapping.valid();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,164 @@
+// Closing the other listed processes, with real stand-in products (copies
+// of Tavlo6.exe, some under other names) listed in the test process's own
+// instance list. The products record close requests but stay open, so that
+// their end proves the termination.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/setup_state.h"
+#include "instance_helpers.h"
+#include "instances/close_instances.h"
+#include "instances/instance_manager.h"
+#include "sandbox.h"
+
+namespace {
+
+using namespace testing_support;
+
+TEST(InstanceImage, NameRule) {
+    const std::string own = "C:\\Downloads\\Tavelon6-Install.exe";
+    struct Case {
+        const char* image;
+        bool instance;
+    };
+    const Case cases[] = {
+        {"C:\\Program Files\\Tavelon 6\\Tavlo6.exe", true},
+        {"C:\\PROGRA~1\\TAVELO~1\\TAVLO6.EXE", true},         // letter case doesn't count
+        {"Z:\\rel\\setup.exe", true},
+        {"C:\\Program Files\\Tavelon 6\\TavUnInst.exe", true},
+        {"C:\\users\\u\\Temp\\uni3F2A.tmp", true},            // the self-deleting copy
+        {"C:\\users\\u\\Temp\\UNI1.TMP", true},
+        {"D:\\Other\\tavelon6-install.exe", true},            // this program under its own name
+        {"C:\\Windows\\notepad.exe", false},
+        {"C:\\Tools\\Tavlo6.exe.bak", false},
+        {"C:\\Tools\\MyTavlo6.exe", false},
+        {"C:\\Tools\\mysetup.exe", false},
+        {"C:\\users\\u\\Temp\\uni.tmp", false},               // no unique part
+        {"C:\\users\\u\\Temp\\abc3F.tmp", false},
+        {"C:\\Tavlo6.exe\\viewer.exe", false},                 // only the file name counts
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        EXPECT_EQ(IsInstanceImage(c.image, own), c.instance);
+    }
+    EXPECT_FALSE(IsInstanceImage("C:\\x\\viewer.exe", "")) << "an unknown own path matches nothing";
+}
+
+class CloseInstances : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CDWordArray pids;
+        if (g_instances.CopyInstancePids(pids))
+            for (DWORD pid : pids) g_instances.RemoveInstance(pid);
+        g_instances.AddInstance(self);
+    }
+
+    // A copy of the stand-in product named name, started, listed and ready;
+    // it records to <name>.txt and keeps open when asked to close.
+    std::unique_ptr<ChildProcess> StartCopy(const std::string& name) {
+        const std::string exe = folder / name;
+        EXPECT_TRUE(CopyFileA((ReleaseDir() + "\\Tavlo6.exe").c_str(), exe.c_str(), FALSE)) << exe;
+        auto copy = std::make_unique<ChildProcess>(
+            exe, "", EnvList{{"TAVLO6_RECORD", Record(name)}, {"TAVLO6_KEEP_OPEN", "1"}});
+        EXPECT_TRUE(copy->started()) << exe;
+        EXPECT_TRUE(WaitUntil([&] { return FileHasLine(Record(name), RecordLine("started", copy->pid())); }))
+            << name << " didn't come up";
+        return copy;
+    }
+    std::string Record(const std::string& name) const { return temp / (name + ".txt"); }
+
+    // The test process's list becomes exactly pids.
+    static void ListExactly(const CDWordArray& pids) {
+        CDWordArray old;
+        ASSERT_TRUE(g_instances.CopyInstancePids(old));
+        for (DWORD pid : old) g_instances.RemoveInstance(pid);
+        for (DWORD pid : pids) ASSERT_TRUE(g_instances.AddInstance(pid));
+    }
+
+    TempFolder temp;
+    TempFolder folder;
+    const DWORD self = GetCurrentProcessId();
+};
+
+// A setup process in the product's list, with an instance that joined after
+// it: every other listed product is asked and ended, one after the other.
+TEST_F(CloseInstances, RequestsAndEndsEachOtherInstanceInListOrder) {
+    auto a = StartCopy("Tavlo6.exe");
+    auto b = StartCopy("TavUnInst.exe");
+    platform::KernelHandle go(CreateEventA(nullptr, TRUE, FALSE, "TavelonTestClosePassGo"));
+    ChildProcess pass(ToolsDir() + "\\close_pass.exe", "TavelonTestClosePassGo");
+    ASSERT_TRUE(pass.started()) << ToolsDir();
+    ASSERT_TRUE(WaitUntil([&] {
+        return SharedBlockView(kProductList).Listed() == std::vector<DWORD>{a->pid(), b->pid(), pass.pid()};
+    }));
+    auto c = StartCopy("setup.exe");
+    SharedBlockView view(kProductList);  // keeps the block after its members end
+
+    SetEvent(go.get());
+    ASSERT_TRUE(pass.WaitForEnd());
+    EXPECT_EQ(pass.ExitCode(), 7u) << "the pass must not end its own process";
+
+    for (auto* p : {a.get(), b.get(), c.get()}) {
+        ASSERT_TRUE(p->WaitForEnd()) << p->pid() << " still runs";
+        EXPECT_EQ(p->ExitCode(), 0u);
+    }
+    for (const char* name : {"Tavlo6.exe", "TavUnInst.exe", "setup.exe"})
+        EXPECT_TRUE(FileHasLine(Record(name), "close 1001")) << name;
+    EXPECT_LT(a->EndTime(), b->EndTime());
+    EXPECT_LT(b->EndTime(), c->EndTime());
+    EXPECT_EQ(view.Listed(), (std::vector<DWORD>{a->pid(), b->pid(), c->pid()}))
+        << "ended without leaving, they stay listed";
+}
+
+// A listed process that ended without leaving may have passed its id on to
+// an unrelated program; only the product and copies of this program end.
+TEST_F(CloseInstances, EndsOnlyTheProductAndCopiesOfThisProgram) {
+    const std::string ownName = ModulePath().substr(ModulePath().find_last_of('\\') + 1);
+    struct Case {
+        std::string name;
+        bool instance;
+    };
+    const Case cases[] = {
+        {"Viewer.exe", false},
+        {"uni4F2.tmp", true},
+        {"Tavlo6.exe.bak.exe", false},
+        {ownName, true},
+        {"TAVLO6.EXE", true},
+    };
+    std::vector<std::unique_ptr<ChildProcess>> running;
+    CDWordArray listed;
+    for (const Case& c : cases) {
+        running.push_back(StartCopy(c.name));
+        listed.push_back(running.back()->pid());
+    }
+    // An id whose process has ended (its handle, held here, keeps the id
+    // from being reused): no window to ask, nothing left to end.
+    auto gone = StartCopy("TavUnInst.exe");
+    gone->Kill();
+    listed.insert(listed.begin() + 1, gone->pid());
+    ListExactly(listed);
+
+    CloseOtherInstances();
+
+    for (size_t i = 0; i < running.size(); ++i) {
+        const Case& c = cases[i];
+        const ChildProcess& p = *running[i];
+        SCOPED_TRACE(c.name);
+        if (c.instance) {
+            ASSERT_TRUE(p.WaitForEnd());
+            EXPECT_EQ(p.ExitCode(), 0u);
+            EXPECT_TRUE(FileHasLine(Record(c.name), "close 1001"));
+            continue;
+        }
+        // An ordinary close after the pass: once it is recorded, any request
+        // of the pass would have been recorded before it.
+        PostMessageA(COXInstanceManager::FindInstanceWindow(p.pid()), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return FileHasLine(Record(c.name), "close 0"); }));
+        EXPECT_FALSE(FileHasLine(Record(c.name), "close 1001"));
+        EXPECT_EQ(p.ExitCode(), static_cast<DWORD>(STILL_ACTIVE));
+    }
+}
+
+}  // namespace
