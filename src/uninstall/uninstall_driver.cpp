@@ -1,5 +1,107 @@
 #include "uninstall/uninstall_driver.h"
 
-// Not yet built: the copy can't be started, nothing is removed.
-void StartUninstall() {}
-void RunUninstall(const std::string&) {}
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+#include "uninstall/log_replay.h"
+#include "uninstall/registry_cleanup.h"
+
+namespace {
+
+constexpr const char kCopyPrefix[] = "uni";
+constexpr const char kSelfDeleteSwitch[] = "-delself";
+constexpr const char kSilentSwitch[] = "-s";
+
+// GetTempFileNameA's folder may be at most MAX_PATH - 14 characters long:
+// the name it adds (prefix, hex number, ".tmp") and the terminator must
+// still fit its 260-byte result.
+constexpr DWORD kTempNameRoom = 14;
+
+// The temporary folder, or empty when a temporary name made in it wouldn't
+// fit a path buffer.
+std::string TempFolder() {
+    char folder[MAX_PATH] = {0};
+    DWORD n = GetTempPathA(sizeof folder, folder);
+    if (n == 0 || n > MAX_PATH - kTempNameRoom) return std::string();
+    return std::string(folder, n);
+}
+
+// A fresh, empty "uni*.tmp" file in folder; empty when none can be made.
+std::string MakeTempCopyName(const std::string& folder) {
+    char name[MAX_PATH] = {0};
+    if (GetTempFileNameA(folder.c_str(), kCopyPrefix, 0, name) == 0) return std::string();
+    return name;
+}
+
+// Starts program with commandLine (argument 0 included) in this process's
+// folder and environment, without waiting for it.
+bool StartProcess(const std::string& program, const std::string& commandLine) {
+    // CreateProcessA may write into its command line.
+    std::vector<char> writable(commandLine.begin(), commandLine.end());
+    writable.push_back('\0');
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        return false;
+    platform::KernelHandle process(started.hProcess);
+    platform::KernelHandle thread(started.hThread);
+    return true;
+}
+
+}  // namespace
+
+void StartUninstall() {
+    const std::string folder = TempFolder();
+    if (folder.empty()) return;
+    const std::string copyPath = MakeTempCopyName(folder);
+    if (copyPath.empty()) return;
+    // ModulePath is empty when the own path doesn't fit a path buffer. A
+    // failed or partial copy can't be started; its temporary file stays.
+    const std::string ownPath = ModulePath();
+    if (ownPath.empty() || !CopyFileA(ownPath.c_str(), copyPath.c_str(), FALSE)) return;
+
+    std::string commandLine = platform::QuoteIfNeeded(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
+                              platform::QuoteIfNeeded(ownPath);
+    if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
+    if (!StartProcess(copyPath, commandLine)) return;
+
+    // The copy takes this process's place, as an exec call would: nothing of
+    // the uninstaller may run after it has started. exit() would run the
+    // atexit table and destroy the process-wide objects, and ExitProcess
+    // leaves it to the C runtime DLL's detach whether that table runs.
+    // _exit ends the process at once without either.
+    _exit(0);
+}
+
+void RunUninstall(const std::string& installFolder) {
+    // installFolder ends with a backslash: names are appended directly.
+    const std::string oldLog = installFolder + product::kOldLogName;
+    const std::string log = installFolder + product::kLogName;
+
+    RemoveProductKeys();
+    // One notification for all types: the shell rereads every association.
+    if (RestoreImageAssociations()) SHChangeNotify(SHCNE_ASSOCCHANGED, 0, nullptr, nullptr);
+
+    RemoveLoggedLinks(oldLog);
+    RemoveLoggedLinks(log);
+    RemoveLoggedFiles(oldLog, installFolder, nullptr);
+    RemoveLoggedFiles(log, installFolder, nullptr);
+    // The older log stays unless one of the logs named it.
+    DeleteMatching(product::kLogName, installFolder);
+
+    // A process's current folder can't be removed: leave it for the root of
+    // the drive first. The folder goes only when nothing is left in it.
+    SetCurrentDirectoryA("\\");
+    RemoveDirectoryA(installFolder.c_str());
+
+    RemoveStandardShortcuts();
+}

@@ -1,0 +1,152 @@
+#include "uninstall/registry_cleanup.h"
+
+#include <vector>
+
+#include "app/product.h"
+#include "platform/handles.h"
+
+namespace {
+
+using platform::RegKey;
+
+// Key names are at most 255 characters; this holds any of them.
+constexpr DWORD kKeyNameBuffer = 512;
+
+constexpr const char kFileExtsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
+constexpr const char kApplicationValue[] = "Application";
+constexpr const char kDefaultValue[] = "";  // a key's unnamed value
+
+// The image types the product may have taken over, in the order they are
+// given back.
+constexpr const char* kImageTypes[] = {".bmp", ".dib", ".gif", ".jpg", ".jpeg", ".tif",
+                                       ".tiff", ".png", ".cmp", ".tga", ".wpg"};
+
+RegKey OpenKey(HKEY root, const char* path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return RegKey();
+    return RegKey(key);
+}
+
+bool SubkeyName(HKEY key, DWORD index, char (&name)[kKeyNameBuffer]) {
+    return RegEnumKeyA(key, index, name, kKeyNameBuffer) == ERROR_SUCCESS;
+}
+
+// The value as text, whatever its length; false when it can't be read. The
+// size is asked first so that a long former handler is given back whole
+// rather than taken for missing.
+bool ReadStringValue(HKEY key, const char* name, std::string* text) {
+    text->clear();
+    DWORD size = 0;
+    LONG result = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size);
+    for (int attempt = 0; attempt < 3 && result == ERROR_SUCCESS; ++attempt) {
+        // One spare NUL: a value stored without its terminator still ends.
+        std::vector<char> buffer(size + 1, '\0');
+        DWORD read = size;
+        result = RegQueryValueExA(key, name, nullptr, nullptr,
+                                  reinterpret_cast<BYTE*>(buffer.data()), &read);
+        if (result == ERROR_SUCCESS) {
+            *text = buffer.data();
+            return true;
+        }
+        // The value grew between the two calls: try again with its new size.
+        if (result == ERROR_MORE_DATA) {
+            size = read;
+            result = ERROR_SUCCESS;
+        }
+    }
+    return false;
+}
+
+// Gives one type key back its former application when the product holds it.
+// True when the type named the product.
+bool RestoreImageType(HKEY typeKey, const char* valueName) {
+    std::string application;
+    if (!ReadStringValue(typeKey, valueName, &application)) return false;
+    if (application.find(product::kMainExe) == std::string::npos) return false;
+
+    std::string former;
+    if (ReadStringValue(typeKey, product::kOldHandlerValue, &former) && !former.empty())
+        RegSetValueExA(typeKey, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(former.c_str()),
+                       static_cast<DWORD>(former.size() + 1));
+    else
+        RegDeleteValueA(typeKey, valueName);
+    RegDeleteValueA(typeKey, product::kOldHandlerValue);  // a missing value is no error
+    return true;
+}
+
+}  // namespace
+
+bool DeleteKeyTree(HKEY root, const std::string& path) {
+    // RegDeleteKeyA with an empty subkey deletes the open key itself, which
+    // is never what a caller of this function means.
+    if (path.empty()) return false;
+    if (RegKey key = OpenKey(root, path.c_str())) {
+        char name[kKeyNameBuffer];
+        for (DWORD index = 0; SubkeyName(key.get(), index, name);) {
+            ++index;
+            // The deleted subkey's place is taken by the next one.
+            if (DeleteKeyTree(key.get(), name)) --index;
+        }
+    }
+    // Windows NT deletes only a key without subkeys: a stubborn subkey above
+    // keeps this key too.
+    return RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS;
+}
+
+void DeleteKeyIfNoSubkeys(HKEY root, const std::string& path) {
+    if (path.empty()) return;
+    DWORD subkeys = 0;
+    {
+        RegKey key = OpenKey(root, path.c_str());
+        if (!key) return;
+        char name[kKeyNameBuffer];
+        while (SubkeyName(key.get(), subkeys, name)) ++subkeys;
+    }
+    if (subkeys == 0) RegDeleteKeyA(root, path.c_str());
+}
+
+void RemoveProductKeys() {
+    // Every result is ignored: without the rights for a key, or when it is
+    // missing, the cleanup goes on with the next.
+    DeleteKeyTree(HKEY_LOCAL_MACHINE, product::kProductKey);
+    DeleteKeyTree(HKEY_CURRENT_USER, product::kProductKey);
+    DeleteKeyIfNoSubkeys(HKEY_LOCAL_MACHINE, product::kMakerKey);
+    DeleteKeyIfNoSubkeys(HKEY_CURRENT_USER, product::kMakerKey);
+
+    // The current user's profile is met here a second time and yields
+    // nothing more; other users' profiles open only with administrative
+    // rights and are skipped otherwise.
+    char profile[kKeyNameBuffer];
+    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, profile); ++index) {
+        RegKey key = OpenKey(HKEY_USERS, profile);
+        if (!key) continue;
+        DeleteKeyTree(key.get(), product::kProductKey);
+        DeleteKeyIfNoSubkeys(key.get(), product::kMakerKey);
+    }
+
+    DeleteKeyTree(HKEY_CLASSES_ROOT, product::kDocumentType);
+
+    if (RegKey uninstall = OpenKey(HKEY_LOCAL_MACHINE, product::kUninstallParentKey))
+        RegDeleteKeyA(uninstall.get(), product::kName);
+    if (RegKey appPaths = OpenKey(HKEY_LOCAL_MACHINE, product::kAppPathsKey))
+        RegDeleteKeyA(appPaths.get(), product::kMainExe);
+}
+
+bool RestoreImageAssociations() {
+    // The per-user choice, when the shell keeps one, is what Explorer uses;
+    // otherwise the machine-wide classes are where the product wrote.
+    const char* valueName = kApplicationValue;
+    RegKey base = OpenKey(HKEY_CURRENT_USER, kFileExtsKey);
+    if (!base) {
+        base = OpenKey(HKEY_CLASSES_ROOT, "");  // a new handle to the root itself
+        valueName = kDefaultValue;
+    }
+    if (!base) return false;
+
+    bool changed = false;
+    for (const char* type : kImageTypes) {
+        RegKey typeKey = OpenKey(base.get(), type);
+        if (typeKey && RestoreImageType(typeKey.get(), valueName)) changed = true;
+    }
+    return changed;
+}

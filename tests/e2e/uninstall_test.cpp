@@ -1,0 +1,309 @@
+// The real uninstaller against an installation that the test lays out as
+// the installer would: the hand-over to the temporary copy, and what that
+// copy removes and leaves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/handles.h"
+#include "process_probe.h"
+#include "process_runner.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kFileExtsJpg[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.jpg";
+const char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
+const char kMakerKey[] = "SOFTWARE\\Orvane";
+const char kAppPathKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavlo6.exe";
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavelon 6";
+const char kViewerApp[] = "C:\\Viewers\\PicView.exe \"%1\"";
+
+const char kConfirmText[] = "This will completely uninstall Tavelon 6.\nDo you want to continue?";
+const char kDoneText[] = "Tavelon 6 has been completely uninstalled from this computer.";
+
+// What placing the release's manifest leaves in the install folder: the
+// file in the release, and its name in the install folder.
+struct Placed {
+    const char* source;
+    const char* target;
+};
+const Placed kPlaced[] = {
+    {"Tavlo6.exe", "Tavlo6.exe"},
+    {"TavUnInst.exe", "TavUnInst.exe"},
+    {"Tavlo6Man.chm", "Tavlo6Man.chm"},
+    {"readme.txt", "readme.txt"},
+    {"HomePage.url", "HomePage.url"},
+    {"agreement.txt", "License.txt"},
+    {"Samples\\Harbour.tvs", "Samples\\Harbour.tvs"},
+    {"Samples\\Sunset.tvs", "Samples\\Sunset.tvs"},
+};
+
+std::string TempPath() {
+    char path[MAX_PATH] = {0};
+    DWORD n = GetTempPathA(sizeof path, path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : "";
+}
+
+std::set<std::string> TempCopies(const std::string& tempFolder) {
+    std::set<std::string> names;
+    for (const std::string& name : ListFolder(tempFolder))
+        if (name.size() > 7 && _strnicmp(name.c_str(), "uni", 3) == 0 &&
+            _stricmp(name.c_str() + name.size() - 4, ".tmp") == 0)
+            names.insert(name);
+    return names;
+}
+
+// One uninstall as the user starts it, followed through both processes.
+struct HandOver {
+    DWORD uninstallerExit = STILL_ACTIVE;
+    bool copyOutlivedUninstaller = false;
+    std::string copyPath;         // the uni*.tmp file
+    std::string copyCommandLine;  // as the copy's process holds it
+    DWORD copyExit = STILL_ACTIVE;
+    std::vector<SeenDialog> dialogs;  // of both processes, in order
+
+    platform::KernelHandle uninstaller;
+    platform::KernelHandle copy;
+    std::string tempFolder;
+    std::set<std::string> earlierCopies;
+};
+
+// Looks for the copy while the uninstaller ends; true once both happened.
+bool PollHandOver(void* context) {
+    HandOver& run = *static_cast<HandOver*>(context);
+    for (const std::string& name : TempCopies(run.tempFolder)) {
+        if (run.copy || run.earlierCopies.count(name) != 0) continue;
+        for (DWORD id : FindProcessesByExeName(name)) {
+            run.copy.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
+            if (!run.copy) continue;
+            run.copyPath = run.tempFolder + name;
+            break;
+        }
+    }
+    // The new process fills in its parameters as it starts: read until set.
+    if (run.copy && run.copyCommandLine.empty()) run.copyCommandLine = ProcessCommandLine(run.copy.get());
+    if (run.uninstallerExit == STILL_ACTIVE && WaitForSingleObject(run.uninstaller.get(), 0) == WAIT_OBJECT_0)
+        GetExitCodeProcess(run.uninstaller.get(), &run.uninstallerExit);
+    if (run.uninstallerExit == STILL_ACTIVE || !run.copy || run.copyCommandLine.empty()) return false;
+    run.copyOutlivedUninstaller = WaitForSingleObject(run.copy.get(), 0) == WAIT_TIMEOUT;
+    return true;
+}
+
+bool CopyEnded(void* context) {
+    return WaitForSingleObject(static_cast<HandOver*>(context)->copy.get(), 0) == WAIT_OBJECT_0;
+}
+
+class Uninstall : public ::testing::Test {
+protected:
+    std::string m_install;
+    std::string m_uninstaller;
+    std::string m_programs;
+    std::string m_group;
+    std::vector<std::string> m_links;
+    std::string m_sweptLink;
+
+    void SetUp() override {
+        const std::string programFiles =
+            RegValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
+        m_install = programFiles + "\\Tavelon 6";
+        ASSERT_NE(programFiles.find(' '), std::string::npos) << programFiles;
+        m_uninstaller = m_install + "\\TavUnInst.exe";
+
+        ASSERT_TRUE(CreateDirectoryA(m_install.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA((m_install + "\\Samples").c_str(), nullptr));
+        for (const Placed& p : kPlaced)
+            ASSERT_TRUE(CopyFileA((ReleaseDir() + "\\" + p.source).c_str(),
+                                  (m_install + "\\" + p.target).c_str(), FALSE)) << p.source;
+
+        // A nested group, so that the removal climbs above the logged folder;
+        // another program's shortcut keeps the programs folder itself.
+        m_programs = RegValue(HKEY_CURRENT_USER, kShellFolders, "Programs");
+        // The prefix's own desktop is a link to the Linux home folder, which
+        // every prefix shares: give this one a desktop inside its C: drive.
+        char profile[MAX_PATH] = {0};
+        ASSERT_GT(GetEnvironmentVariableA("USERPROFILE", profile, sizeof profile), 0u);
+        const std::string desktop = std::string(profile) + "\\Test Desktop";
+        ASSERT_TRUE(CreateDirectoryA(desktop.c_str(), nullptr)) << desktop;
+        RegSet(HKEY_CURRENT_USER, kShellFolders, "Desktop", desktop);
+        const std::string commonDesktop = RegValue(HKEY_LOCAL_MACHINE, kShellFolders, "Common Desktop");
+        ASSERT_FALSE(m_programs.empty() || desktop.empty() || commonDesktop.empty());
+        m_group = m_programs + "\\Orvane Apps\\Tavelon Suite";
+        CreateDirectoryA(m_programs.c_str(), nullptr);
+        ASSERT_TRUE(CreateDirectoryA((m_programs + "\\Orvane Apps").c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryA(m_group.c_str(), nullptr));
+        WriteFileText(m_programs + "\\Other App.lnk", "another program's shortcut");
+        for (const char* name : {"Tavelon 6", "Tavelon 6 Help", "Read about Tavelon 6", "Uninstall Tavelon 6"})
+            m_links.push_back(m_group + "\\" + name + ".lnk");
+        m_links.push_back(desktop + "\\Tavelon 6.lnk");
+        for (const std::string& link : m_links) WriteFileText(link, "shortcut");
+        // Not logged: only the sweep of the default names finds it.
+        m_sweptLink = commonDesktop + "\\Tavelon 6.lnk";
+        WriteFileText(m_sweptLink, "shortcut");
+
+        // The install log: the manifest, the writer's empty line, the group
+        // and the shortcuts.
+        std::string log = ReadFileText(ReleaseDir() + "\\TavUnInst.log");
+        ASSERT_FALSE(log.empty());
+        log += "\r\nMade Dir: " + m_group + "\r\n";
+        for (const std::string& link : m_links) log += "Shell Link: " + link + "\r\n";
+        WriteFileText(m_install + "\\TavUnInst.log", log);
+
+        RegSet(HKEY_LOCAL_MACHINE, kProductKey, "AllUsers", "A");
+        RegSet(HKEY_LOCAL_MACHINE, kProductKey, "Path", m_install);
+        RegSet(HKEY_LOCAL_MACHINE, kAppPathKey, "", m_install + "\\Tavlo6.exe");
+        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "Contact", "Support");
+        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Tavelon 6");
+        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion", "6.00.01");
+        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "Publisher", "Orvane Technology LLC");
+        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", m_uninstaller);
+        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout", "http://www.orvane.example");
+        // What the product itself keeps: its settings and an image type.
+        RegSet(HKEY_CURRENT_USER, std::string(kProductKey) + "\\Settings\\Window", "Left", "10");
+        RegSet(HKEY_CURRENT_USER, kFileExtsJpg, "Application", m_install + "\\Tavlo6.exe \"%1\"");
+        RegSet(HKEY_CURRENT_USER, kFileExtsJpg, "TavloOld", kViewerApp);
+    }
+
+    // Starts the uninstaller, answers the dialogs of both processes with
+    // answers, and follows the copy until it ends.
+    HandOver RunUninstaller(const std::string& arguments, std::vector<int> answers) {
+        HandOver run;
+        run.tempFolder = TempPath();
+        run.earlierCopies = TempCopies(run.tempFolder);
+        // Started in the install folder, which the copy then inherits as its
+        // current folder and has to leave before removing it.
+        run.uninstaller.reset(StartProgram("\"" + m_uninstaller + "\"" + arguments, m_install));
+        if (!run.uninstaller) {
+            ADD_FAILURE() << "the uninstaller didn't start";
+            return run;
+        }
+        AnswerDialogsFor(60000, &answers, &run.dialogs, PollHandOver, &run);
+        if (run.copy) {
+            AnswerDialogsFor(60000, &answers, &run.dialogs, CopyEnded, &run);
+            GetExitCodeProcess(run.copy.get(), &run.copyExit);
+        }
+        return run;
+    }
+
+    void ExpectInstallationRemoved() {
+        for (const Placed& p : kPlaced) EXPECT_FALSE(FileExists(m_install + "\\" + p.target)) << p.target;
+        EXPECT_FALSE(FolderExists(m_install + "\\Samples"));
+        EXPECT_FALSE(FileExists(m_install + "\\TavUnInst.log"));
+        for (const std::string& link : m_links) EXPECT_FALSE(FileExists(link)) << link;
+        EXPECT_FALSE(FileExists(m_sweptLink));
+        EXPECT_FALSE(FolderExists(m_group));
+        EXPECT_FALSE(FolderExists(m_programs + "\\Orvane Apps"));
+        EXPECT_TRUE(FileExists(m_programs + "\\Other App.lnk"));
+
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kMakerKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPathKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kProductKey));
+        bool formerKept = true;
+        EXPECT_EQ(RegValue(HKEY_CURRENT_USER, kFileExtsJpg, "Application"), kViewerApp);
+        RegValue(HKEY_CURRENT_USER, kFileExtsJpg, "TavloOld", &formerKept);
+        EXPECT_FALSE(formerKept);
+    }
+};
+
+TEST_F(Uninstall, SilentHandsOverToTheCopyWhichRemovesEverythingLogged) {
+    HandOver run = RunUninstaller(" -s", {});
+
+    EXPECT_EQ(run.uninstallerExit, 0u);
+    ASSERT_FALSE(run.copyPath.empty()) << "no uni*.tmp copy ran";
+    EXPECT_TRUE(run.copyOutlivedUninstaller);
+    ASSERT_EQ(run.copyPath.find(' '), std::string::npos) << run.copyPath;
+    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\" -s");
+    EXPECT_EQ(run.copyExit, 0u);
+    EXPECT_TRUE(run.dialogs.empty()) << run.dialogs[0].text;
+
+    ExpectInstallationRemoved();
+    EXPECT_FALSE(FolderExists(m_install));
+
+    // The copy's file waits for the next start of Windows.
+    EXPECT_TRUE(FileExists(run.copyPath));
+    SimulateRestart();
+    EXPECT_FALSE(FileExists(run.copyPath));
+}
+
+TEST_F(Uninstall, InteractiveAsksThenReportsCompletion) {
+    HandOver run = RunUninstaller("", {IDYES, IDOK});
+
+    EXPECT_EQ(run.uninstallerExit, 0u);
+    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\"");
+    ASSERT_EQ(run.dialogs.size(), 2u);
+    EXPECT_EQ(run.dialogs[0].caption, "Tavelon Setup");
+    EXPECT_EQ(run.dialogs[0].text, kConfirmText);
+    EXPECT_EQ(run.dialogs[0].pressed, IDYES);
+    EXPECT_EQ(run.dialogs[1].caption, "Tavelon Setup");
+    EXPECT_EQ(run.dialogs[1].text, kDoneText);
+    EXPECT_EQ(run.dialogs[1].pressed, IDOK);
+    EXPECT_EQ(run.copyExit, 0u);
+
+    ExpectInstallationRemoved();
+    EXPECT_FALSE(FolderExists(m_install));
+}
+
+TEST_F(Uninstall, FilesNoLogNamesKeepTheFolder) {
+    // The older log is replayed as well, but nothing names it.
+    const std::string legacyLink = m_programs + "\\Tavelon 5.lnk";
+    WriteFileText(legacyLink, "shortcut");
+    WriteFileText(m_install + "\\Legacy.txt", "old release");
+    WriteFileText(m_install + "\\install.log", "File Copy: Legacy.txt\r\nShell Link: " + legacyLink + "\r\n");
+    WriteFileText(m_install + "\\MyPicture.tvs", "made by the product");
+
+    HandOver run = RunUninstaller(" -s", {});
+    EXPECT_EQ(run.copyExit, 0u);
+
+    ExpectInstallationRemoved();
+    EXPECT_FALSE(FileExists(legacyLink));
+    EXPECT_FALSE(FileExists(m_install + "\\Legacy.txt"));
+    EXPECT_EQ(ListFolder(m_install), (std::vector<std::string>{"MyPicture.tvs", "install.log"}));
+}
+
+TEST_F(Uninstall, TemporaryFolderWithASpaceIsQuoted) {
+    const std::string temp = "C:\\Temp Files";
+    ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
+    // The uninstaller inherits this environment, and GetTempPathA reads TMP first.
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+
+    HandOver run = RunUninstaller(" -s", {});
+
+    ASSERT_EQ(run.copyPath.rfind(temp + "\\uni", 0), 0u) << run.copyPath;
+    EXPECT_EQ(run.copyCommandLine, "\"" + run.copyPath + "\" -delself \"" + m_uninstaller + "\" -s");
+    EXPECT_EQ(run.copyExit, 0u);
+    ExpectInstallationRemoved();
+    EXPECT_FALSE(FolderExists(m_install));
+}
+
+TEST_F(Uninstall, TemporaryFolderTooLongForATemporaryNameStartsNothing) {
+    // 250 characters: a folder that a path buffer holds, but a name made in
+    // it would not fit.
+    std::string temp = "C:\\Long Temp";
+    ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
+    while (temp.size() < 250) {
+        temp += "\\" + std::string(std::min<size_t>(60, 249 - temp.size()), 'd');
+        ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr)) << temp.size();
+    }
+    ASSERT_EQ(temp.size(), 250u);
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+
+    RunResult r = RunProgram("\"" + m_uninstaller + "\" -s");
+
+    EXPECT_TRUE(r.finished);
+    EXPECT_TRUE(ListFolder(temp).empty());
+    EXPECT_TRUE(FileExists(m_uninstaller));
+    EXPECT_TRUE(FileExists(m_install + "\\TavUnInst.log"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+}  // namespace

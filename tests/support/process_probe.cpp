@@ -1,0 +1,52 @@
+#include "process_probe.h"
+
+#include <tlhelp32.h>
+#include <winternl.h>
+
+#include "platform/handles.h"
+#include "platform/paths.h"
+
+namespace testing_support {
+
+std::vector<DWORD> FindProcessesByExeName(const std::string& exeName) {
+    std::vector<DWORD> ids;
+    platform::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return ids;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.get(), &entry); more;
+         more = Process32Next(snapshot.get(), &entry)) {
+        // Some systems report the full path here, others the name alone.
+        std::string name = entry.szExeFile;
+        size_t slash = name.find_last_of("\\/");
+        if (slash != std::string::npos) name.erase(0, slash + 1);
+        if (platform::EqualsNoCase(name, exeName)) ids.push_back(entry.th32ProcessID);
+    }
+    return ids;
+}
+
+std::string ProcessCommandLine(HANDLE process) {
+    // The command line lives in the process parameters that the process
+    // environment block points to; both layouts are those of winternl.h, and
+    // the test and the programs it looks at are all 32-bit.
+    PROCESS_BASIC_INFORMATION basic = {};
+    ULONG size = 0;
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof basic, &size) != 0)
+        return "";
+    PEB peb = {};
+    RTL_USER_PROCESS_PARAMETERS parameters = {};
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof peb, &read) ||
+        !ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof parameters, &read))
+        return "";
+    std::wstring wide(parameters.CommandLine.Length / sizeof(wchar_t), L'\0');
+    if (wide.empty() ||
+        !ReadProcessMemory(process, parameters.CommandLine.Buffer, &wide[0], parameters.CommandLine.Length, &read))
+        return "";
+    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(n, '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
+    return text;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,20 @@
+// Looking at other running processes of the prefix: which run a given
+// executable, and what command line they were started with.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// Ids of the running processes whose executable file is named exeName (no
+// folder; letter case ignored).
+std::vector<DWORD> FindProcessesByExeName(const std::string& exeName);
+
+// The command line a process was started with, read from its process
+// parameters; empty when it can't be read. The handle needs
+// PROCESS_QUERY_INFORMATION and PROCESS_VM_READ.
+std::string ProcessCommandLine(HANDLE process);
+
+}  // namespace testing_support
