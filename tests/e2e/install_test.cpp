@@ -253,12 +253,12 @@ TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     // The new release carries changed files.
     WriteFileText(source + "\\readme.txt", "readme of the new release");
     WriteFileText(source + "\\agreement.txt", "agreement of the new release");
-    // The product runs (its exe can be renamed but not deleted), readme.txt
-    // is held open without delete sharing (it can't even be renamed), and
-    // License.txt is read-only.
-    HANDLE product = StartProgram("\"" + dir + "\\Tavlo6.exe\"", dir);
-    ASSERT_NE(product, nullptr);
-    Sleep(1000);
+    // Tavlo6.exe is mapped as an image, as by a process running it: it can
+    // be renamed but not deleted. (A running product would be listed and be
+    // closed by setup first.) readme.txt is held open without delete
+    // sharing, so it can't even be renamed. License.txt is read-only.
+    HMODULE image = LoadLibraryExA((dir + "\\Tavlo6.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(image, nullptr);
     HANDLE held = CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -271,9 +271,7 @@ TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     EXPECT_EQ(ReadFileText(dir + "\\License.txt"), "agreement of the new release");
 
     CloseHandle(held);
-    TerminateProcess(product, 0);
-    WaitForSingleObject(product, 5000);
-    CloseHandle(product);
+    FreeLibrary(image);
     SimulateRestart();
     EXPECT_FALSE(FileExists(dir + "\\Tavlo6.exe.old"));
     EXPECT_FALSE(FileExists(dir + "\\readme.txt.new"));

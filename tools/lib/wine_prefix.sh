@@ -22,10 +22,21 @@ ensure_wine_template() {
         wine_env
         WINEPREFIX=$dir wineboot -i >/dev/null 2>&1
         WINEPREFIX=$dir wineserver -w
+        own_user_folders "$dir"
         # Debian's Wine keeps its fonts outside the prefix.
         cp /usr/share/wine/fonts/*.ttf "$dir/drive_c/windows/Fonts/" 2>/dev/null || true
         touch "$dir/.template-ready"
     ) 9>"$dir.lock"
+}
+
+# Wine links the user's Desktop, Documents and the like to the Linux home
+# folder; a prefix of ours gets real folders instead, so that nothing a test
+# or the demo does reaches outside the prefix.
+own_user_folders() {
+    local link
+    find "$1/drive_c/users" -mindepth 2 -maxdepth 2 -type l 2>/dev/null | while read -r link; do
+        rm -f "$link" && mkdir -p "$link"
+    done
 }
 
 clone_wine_prefix() {
@@ -44,6 +55,7 @@ clone_wine_prefix() {
             *) ln -s "$item" "$dir/drive_c/windows/$name" ;;
         esac
     done
+    own_user_folders "$dir"
     ln -s ../drive_c "$dir/dosdevices/c:"
     ln -s / "$dir/dosdevices/z:"
 }
