@@ -45,17 +45,25 @@ struct ShellFolders {
     std::string startup;
 };
 
-// What the sequence appends to the copied manifest: the empty line, the group
-// folder, its four shortcuts when it could be made, then the desktop and the
-// startup shortcut.
-std::string AppendedEntries(const std::string& group, bool groupLinks, const ShellFolders& folders,
-                            bool desktop = true, bool startup = true) {
-    std::string text = "\r\nMade Dir: " + group + "\r\n";
+// The "Shell Link: " entries of one run, in their order: the four group
+// shortcuts in groupFolder when groupLinks, the desktop, the startup one.
+std::string LinkEntries(const std::string& groupFolder, bool groupLinks,
+                        const ShellFolders& folders, bool desktop = true, bool startup = true) {
+    std::string text;
     if (groupLinks)
-        for (const char* link : kGroupLinks) text += "Shell Link: " + group + "\\" + link + "\r\n";
+        for (const char* link : kGroupLinks)
+            text += "Shell Link: " + groupFolder + "\\" + link + "\r\n";
     if (desktop) text += "Shell Link: " + folders.desktop + kMainLink + "\r\n";
     if (startup) text += "Shell Link: " + folders.startup + kMainLink + "\r\n";
     return text;
+}
+
+// What the sequence appends to the copied manifest: the empty line, the group
+// folder, its shortcuts when it could be made, the desktop and startup ones.
+std::string AppendedEntries(const std::string& group, bool groupLinks, const ShellFolders& folders,
+                            bool desktop = true, bool startup = true) {
+    return "\r\nMade Dir: " + group + "\r\n" +
+           LinkEntries(group, groupLinks, folders, desktop, startup);
 }
 
 // Sets the variable as getenv sees it; an empty value removes it.
@@ -216,10 +224,7 @@ TEST_F(InstallSequenceTest, GroupNameThatTrimsToNothingLeavesTheProgramsFolderUn
     RunInstallSequence();
 
     EXPECT_EQ(g_setup.groupName, "");
-    std::string expected = std::string(kManifest) + "\r\n";
-    for (const char* link : kGroupLinks) expected += "Shell Link: " + User().programs + "\\" + link + "\r\n";
-    expected += "Shell Link: " + User().desktop + kMainLink + "\r\n";
-    expected += "Shell Link: " + User().startup + kMainLink + "\r\n";
+    const std::string expected = kManifest + ("\r\n" + LinkEntries(User().programs, true, User()));
     EXPECT_EQ(ReadFileText(Log()), expected);
     EXPECT_EQ(ListFolder(User().programs), SortedGroupLinks());
 }
@@ -249,6 +254,16 @@ TEST_F(InstallSequenceTest, GroupFolderThatCantBeMadeIsLoggedButGetsNoShortcuts)
         EXPECT_TRUE(FileExists(User().startup + kMainLink));
     }
     EXPECT_FALSE(FolderExists(m_shell / "NoPrograms"));
+}
+
+TEST_F(InstallSequenceTest, MissingProgramsValueSkipsOnlyTheGroup) {
+    // Without it the group would be made at the root of the current drive.
+    DeleteRegValue(HKEY_CURRENT_USER, product::kShellFoldersKey, "Programs");
+    g_setup.groupName = "Tools/Tavelon 6 ";
+    RunInstallSequence();
+
+    EXPECT_EQ(g_setup.groupName, "Tools\\Tavelon 6");
+    EXPECT_EQ(ReadFileText(Log()), kManifest + ("\r\n" + LinkEntries("", false, User())));
 }
 
 TEST_F(InstallSequenceTest, InstallIntoTheSourceFolderAppendsToTheManifest) {
@@ -316,7 +331,8 @@ TEST_F(InstallSequenceTest, ReinstallClearsThePreviousInstallationFirst) {
     const std::string legacy = User().programs + "\\Legacy";
     CreateDirectoryA(legacy.c_str(), nullptr);
     WriteFileText(legacy + "\\Tavelon.lnk", "link");
-    const std::string olderLog = "Made Dir: " + legacy + "\r\nShell Link: " + legacy + "\\Tavelon.lnk\r\n";
+    const std::string olderLog =
+        "Made Dir: " + legacy + "\r\nShell Link: " + legacy + "\\Tavelon.lnk\r\n";
     WriteFileText(dir + "\\install.log", olderLog);
     for (const char* name : {"obsolete.dll", "one.tmp", "two.tmp", "keep.txt"})
         WriteFileText(dir + "\\" + name, "old");
