@@ -36,8 +36,9 @@ std::string ProgramsFolder() {
     return ShellFolderPath(ShellFolder::kPrograms, false);
 }
 
-// Creates the group folder (upper folders of a nested name first) and logs
-// it, whether or not it could be made. Returns the group folder.
+// Creates the folder of the normalised group name (upper folders of a nested
+// name first) and logs it, whether or not it could be made. Returns the
+// folder the group shortcuts go into.
 std::string MakeGroupFolder(const std::string& programs, const std::string& logPath) {
     const std::string& group = g_setup.groupName;
     // A name that trims to nothing puts the shortcuts straight into the
