@@ -28,17 +28,23 @@ void RemovePreviousInstallation() {
 // The programs folder in use; an all-users folder too short to be real
 // switches the whole run to per-user shortcuts and registration.
 std::string ProgramsFolder() {
-    if (g_setup.allUsers &&
-        ShellFolderPath(ShellFolder::kPrograms, true).size() < 4)
+    if (g_setup.allUsers) {
+        std::string common = ShellFolderPath(ShellFolder::kPrograms, true);
+        if (common.size() >= 4) return common;
         g_setup.allUsers = false;
-    return ShellFolderPath(ShellFolder::kPrograms, g_setup.allUsers);
+    }
+    return ShellFolderPath(ShellFolder::kPrograms, false);
 }
 
-// Creates the group folder (upper folders of a nested name first) and logs
-// it, whether or not it could be made. Returns the group folder.
+// Creates the folder of the normalised group name (upper folders of a nested
+// name first) and logs it, whether or not it could be made. Returns the
+// folder the group shortcuts go into.
 std::string MakeGroupFolder(const std::string& programs, const std::string& logPath) {
-    g_setup.groupName = platform::TrimFolderText(g_setup.groupName);
     const std::string& group = g_setup.groupName;
+    // A name that trims to nothing puts the shortcuts straight into the
+    // programs folder. That folder is not ours: logged as the group, the
+    // uninstaller would remove it, and the folders above it, once empty.
+    if (group.empty()) return programs;
     for (size_t i = 1; i < group.size(); ++i)
         if (group[i] == '\\')
             CreateDirectoryA((programs + "\\" + group.substr(0, i)).c_str(), nullptr);
@@ -74,6 +80,7 @@ int RunInstallSequence() {
     // A missing shell folder value would put the group or a shortcut at the
     // root of the current drive; such a group or shortcut is skipped.
     const std::string programs = ProgramsFolder();
+    g_setup.groupName = platform::TrimFolderText(g_setup.groupName);
     if (!programs.empty()) {
         const std::string group = MakeGroupFolder(programs, logPath);
         if (platform::PathExists(group)) CreateGroupShortcuts(group);

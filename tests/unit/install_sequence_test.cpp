@@ -1,0 +1,369 @@
+// The install sequence run directly over a sandboxed registry and temporary
+// folders: the install log it leaves, where the program group and the
+// shortcuts go, the fall-back to the per-user folders, a reinstall's
+// clean-up and the prepared settings file.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "install/install_sequence.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char kManifest[] =
+    "File Copy: Tavlo6.exe\r\n"
+    "File Copy: Tavlo6Man.chm\r\n"
+    "File Copy: readme.txt\r\n"
+    "File Copy: TavUnInst.exe\r\n";
+
+const std::vector<std::string> kInstalledFiles = {"TavUnInst.exe", "TavUnInst.log", "Tavlo6.exe",
+                                                  "Tavlo6Man.chm", "readme.txt"};
+
+// The group shortcuts in the order they are made and logged.
+const char* const kGroupLinks[] = {"Tavelon 6.lnk", "Tavelon 6 Help.lnk",
+                                   "Read about Tavelon 6.lnk", "Uninstall Tavelon 6.lnk"};
+const char kMainLink[] = "\\Tavelon 6.lnk";
+
+std::vector<std::string> SortedGroupLinks() {
+    return {"Read about Tavelon 6.lnk", "Tavelon 6 Help.lnk", "Tavelon 6.lnk",
+            "Uninstall Tavelon 6.lnk"};
+}
+
+struct ShellFolders {
+    std::string programs;
+    std::string desktop;
+    std::string startup;
+};
+
+// The "Shell Link: " entries of one run, in their order: the four group
+// shortcuts in groupFolder when groupLinks, the desktop, the startup one.
+std::string LinkEntries(const std::string& groupFolder, bool groupLinks,
+                        const ShellFolders& folders, bool desktop = true, bool startup = true) {
+    std::string text;
+    if (groupLinks)
+        for (const char* link : kGroupLinks)
+            text += "Shell Link: " + groupFolder + "\\" + link + "\r\n";
+    if (desktop) text += "Shell Link: " + folders.desktop + kMainLink + "\r\n";
+    if (startup) text += "Shell Link: " + folders.startup + kMainLink + "\r\n";
+    return text;
+}
+
+// What the sequence appends to the copied manifest: the empty line, the group
+// folder, its shortcuts when it could be made, the desktop and startup ones.
+std::string AppendedEntries(const std::string& group, bool groupLinks, const ShellFolders& folders,
+                            bool desktop = true, bool startup = true) {
+    return "\r\nMade Dir: " + group + "\r\n" +
+           LinkEntries(group, groupLinks, folders, desktop, startup);
+}
+
+// Sets the variable as getenv sees it; an empty value removes it.
+void SetSfxName(const std::string& value) { _putenv(("sfxname=" + value).c_str()); }
+
+void DeleteRegValue(HKEY root, const char* key, const char* value) {
+    HKEY k;
+    if (RegOpenKeyExA(root, key, 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS) return;
+    RegDeleteValueA(k, value);
+    RegCloseKey(k);
+}
+
+class InstallSequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"Tavlo6.exe", "Tavlo6Man.chm", "readme.txt", "TavUnInst.exe"})
+            WriteFileText(m_source / name, name);
+        WriteFileText(Manifest(), kManifest);
+
+        const struct {
+            HKEY root;
+            const char* value;
+            std::string folder;
+        } shellFolders[] = {
+            {HKEY_LOCAL_MACHINE, "Common Programs", Common().programs},
+            {HKEY_LOCAL_MACHINE, "Common Desktop", Common().desktop},
+            {HKEY_LOCAL_MACHINE, "Common Startup", Common().startup},
+            {HKEY_CURRENT_USER, "Programs", User().programs},
+            {HKEY_CURRENT_USER, "Desktop", User().desktop},
+            {HKEY_CURRENT_USER, "Startup", User().startup},
+        };
+        for (const auto& f : shellFolders) {
+            CreateDirectoryA(f.folder.c_str(), nullptr);
+            RegSet(f.root, product::kShellFoldersKey, f.value, f.folder);
+        }
+
+        g_setup.sourceDir = m_source.path();
+        g_setup.installDir = m_target / "Tavelon 6";
+        g_setup.groupName = "Tavelon 6";
+        g_setup.allUsers = false;
+        g_setup.autoStart = true;
+        g_setup.desktopIcon = true;
+        g_setup.freshInstall = true;
+        g_setup.version = VersionQuad{6, 0, 0, 0};
+        SetSfxName("");
+    }
+
+    ShellFolders Common() const {
+        return {m_shell / "CommonPrograms", m_shell / "CommonDesktop", m_shell / "CommonStartup"};
+    }
+    ShellFolders User() const {
+        return {m_shell / "Programs", m_shell / "Desktop", m_shell / "Startup"};
+    }
+    std::string Manifest() const { return m_source / "TavUnInst.log"; }
+    std::string Log() const { return g_setup.installDir + "\\TavUnInst.log"; }
+    std::string AllUsersValue() const {
+        return RegValue(HKEY_LOCAL_MACHINE, product::kProductKey, "AllUsers");
+    }
+
+    RegistrySandbox m_registry;
+    TempFolder m_source;
+    TempFolder m_target;
+    TempFolder m_shell;
+};
+
+TEST_F(InstallSequenceTest, LogIsManifestThenOneEmptyLineThenGroupDesktopAndStartup) {
+    g_setup.allUsers = true;
+    const std::string group = Common().programs + "\\Tavelon 6";
+    const struct {
+        const char* note;
+        std::string manifest;
+    } cases[] = {
+        {"manifest ends with a line break", kManifest},
+        // The empty line then ends the manifest's last line.
+        {"last line without a line break", std::string(kManifest) + "File Copy: readme.txt"},
+    };
+    // Each run replaces the install log with a fresh copy of the manifest.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        WriteFileText(Manifest(), c.manifest);
+        EXPECT_EQ(RunInstallSequence(), 0);
+
+        EXPECT_EQ(ReadFileText(Log()), c.manifest + AppendedEntries(group, true, Common()));
+        EXPECT_EQ(ListFolder(g_setup.installDir), kInstalledFiles);
+        EXPECT_EQ(ListFolder(group), SortedGroupLinks());
+        EXPECT_TRUE(FileExists(Common().desktop + kMainLink));
+        EXPECT_TRUE(FileExists(Common().startup + kMainLink));
+        EXPECT_TRUE(g_setup.allUsers);
+        EXPECT_EQ(AllUsersValue(), "B");
+    }
+    EXPECT_TRUE(ListFolder(User().programs).empty());
+    EXPECT_TRUE(ListFolder(User().desktop).empty());
+}
+
+TEST_F(InstallSequenceTest, UnusableCommonProgramsSwitchesTheRunToPerUser) {
+    // A four-character value is usable; it needs a folder at the drive root.
+    const std::string shortest = "C:\\q";
+    ASSERT_TRUE(CreateDirectoryA(shortest.c_str(), nullptr));
+    const struct {
+        const char* value;  // null: no "Common Programs" value
+        bool allUsers;
+    } cases[] = {
+        {nullptr, false},
+        {"", false},
+        {"C:\\", false},
+        {"C:\\q", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "(missing)");
+        DeleteRegTree(HKEY_LOCAL_MACHINE, product::kProductKey);
+        if (c.value != nullptr)
+            RegSet(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, "Common Programs", c.value);
+        else
+            DeleteRegValue(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, "Common Programs");
+        g_setup.allUsers = true;
+        RunInstallSequence();
+
+        const ShellFolders expected =
+            c.allUsers ? ShellFolders{c.value, Common().desktop, Common().startup} : User();
+        const std::string group = expected.programs + "\\Tavelon 6";
+        EXPECT_EQ(ReadFileText(Log()), kManifest + AppendedEntries(group, true, expected));
+        EXPECT_EQ(g_setup.allUsers, c.allUsers);
+        EXPECT_EQ(AllUsersValue(), c.allUsers ? "B" : "A");
+    }
+    DeleteTree(shortest);
+}
+
+TEST_F(InstallSequenceTest, GroupNameIsNormalisedBeforeItsFoldersAreMade) {
+    const struct {
+        const char* groupName;
+        const char* normalised;
+        std::vector<std::string> topFolders;  // what the programs folder holds afterwards
+    } cases[] = {
+        {"Tools/Tavelon 6", "Tools\\Tavelon 6", {"Tools"}},
+        {" \t\\Tavelon 6\\ \t", "Tavelon 6", {"Tavelon 6"}},
+        {"\\/Tools\\Sub/Tavelon 6\\\\ ", "Tools\\Sub\\Tavelon 6", {"Tools"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groupName);
+        DeleteTree(User().programs);
+        CreateDirectoryA(User().programs.c_str(), nullptr);
+        g_setup.groupName = c.groupName;
+        RunInstallSequence();
+
+        EXPECT_EQ(g_setup.groupName, c.normalised);
+        const std::string group = User().programs + "\\" + c.normalised;
+        // Only the group itself is logged, not the folders above it.
+        EXPECT_EQ(ReadFileText(Log()), kManifest + AppendedEntries(group, true, User()));
+        EXPECT_EQ(ListFolder(User().programs), c.topFolders);
+        EXPECT_EQ(ListFolder(group), SortedGroupLinks());
+    }
+}
+
+TEST_F(InstallSequenceTest, GroupNameThatTrimsToNothingLeavesTheProgramsFolderUnlogged) {
+    // The programs folder would otherwise be logged as the group, and the
+    // uninstaller would remove it once it is empty.
+    g_setup.groupName = " \\/ ";
+    RunInstallSequence();
+
+    EXPECT_EQ(g_setup.groupName, "");
+    const std::string expected = kManifest + ("\r\n" + LinkEntries(User().programs, true, User()));
+    EXPECT_EQ(ReadFileText(Log()), expected);
+    EXPECT_EQ(ListFolder(User().programs), SortedGroupLinks());
+}
+
+TEST_F(InstallSequenceTest, GroupFolderThatCantBeMadeIsLoggedButGetsNoShortcuts) {
+    WriteFileText(User().programs + "\\Blocker", "a file where the group's parent should be");
+    const struct {
+        const char* note;
+        std::string programs;
+        const char* groupName;
+    } cases[] = {
+        {"parent of the group is a file", User().programs, "Blocker\\Tavelon 6"},
+        {"programs folder doesn't exist", m_shell / "NoPrograms", "Tavelon 6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        RegSet(HKEY_CURRENT_USER, product::kShellFoldersKey, "Programs", c.programs);
+        DeleteFileA((User().desktop + kMainLink).c_str());
+        DeleteFileA((User().startup + kMainLink).c_str());
+        g_setup.groupName = c.groupName;
+        RunInstallSequence();
+
+        const std::string group = c.programs + "\\" + c.groupName;
+        EXPECT_EQ(ReadFileText(Log()), kManifest + AppendedEntries(group, false, User()));
+        EXPECT_FALSE(FolderExists(group));
+        EXPECT_TRUE(FileExists(User().desktop + kMainLink));
+        EXPECT_TRUE(FileExists(User().startup + kMainLink));
+    }
+    EXPECT_FALSE(FolderExists(m_shell / "NoPrograms"));
+}
+
+TEST_F(InstallSequenceTest, MissingProgramsValueSkipsOnlyTheGroup) {
+    // Without it the group would be made at the root of the current drive.
+    DeleteRegValue(HKEY_CURRENT_USER, product::kShellFoldersKey, "Programs");
+    g_setup.groupName = "Tools/Tavelon 6 ";
+    RunInstallSequence();
+
+    EXPECT_EQ(g_setup.groupName, "Tools\\Tavelon 6");
+    EXPECT_EQ(ReadFileText(Log()), kManifest + ("\r\n" + LinkEntries("", false, User())));
+}
+
+TEST_F(InstallSequenceTest, InstallIntoTheSourceFolderAppendsToTheManifest) {
+    std::string upper = m_source.path();
+    for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    for (const std::string& installDir : {m_source.path(), upper}) {
+        SCOPED_TRACE(installDir);
+        WriteFileText(Manifest(), kManifest);
+        g_setup.installDir = installDir;
+        RunInstallSequence();
+
+        const std::string group = User().programs + "\\Tavelon 6";
+        EXPECT_EQ(ReadFileText(Manifest()), kManifest + AppendedEntries(group, true, User()));
+        EXPECT_EQ(ListFolder(m_source.path()), kInstalledFiles);
+    }
+}
+
+TEST_F(InstallSequenceTest, SettingsFileIsTakenOnlyFromBesideTheArchive) {
+    TempFolder archive;
+    WriteFileText(archive / "Tavlo6.ini", "[Prepared]");
+    // Where an archive folder taken as empty would lead: the current drive's
+    // root, made C: by working from the archive folder.
+    SetCurrentDirectoryA(archive.path().c_str());
+    WriteFileText("C:\\Tavlo6.ini", "[Root]");
+    const struct {
+        std::string sfxname;  // empty: unset
+        const char* settings;
+    } cases[] = {
+        {"", "[Old]"},
+        {"setup-archive.exe", "[Old]"},
+        {archive / "setup-archive.exe", "[Prepared]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sfxname);
+        CreateDirectoryA(g_setup.installDir.c_str(), nullptr);
+        WriteFileText(g_setup.installDir + "\\Tavlo6.ini", "[Old]");
+        SetSfxName(c.sfxname);
+        RunInstallSequence();
+        EXPECT_EQ(ReadFileText(g_setup.installDir + "\\Tavlo6.ini"), c.settings);
+    }
+    SetSfxName("");
+    DeleteFileA("C:\\Tavlo6.ini");
+    SetCurrentDirectoryA("C:\\");
+}
+
+TEST_F(InstallSequenceTest, FreshInstallLeavesWhatAPreviousLogNamesAlone) {
+    CreateDirectoryA(g_setup.installDir.c_str(), nullptr);
+    const std::string oldLink = User().programs + "\\Old\\Tavelon 6.lnk";
+    CreateDirectoryA((User().programs + "\\Old").c_str(), nullptr);
+    WriteFileText(oldLink, "link");
+    WriteFileText(g_setup.installDir + "\\TavUnInst.log", "Shell Link: " + oldLink + "\r\n");
+    WriteFileText(g_setup.installDir + "\\obsolete.dll", "old");
+    WriteFileText(Manifest(), std::string(kManifest) + "File Del: obsolete.dll\r\n");
+    RunInstallSequence();
+
+    EXPECT_TRUE(FileExists(oldLink));
+    EXPECT_TRUE(FileExists(g_setup.installDir + "\\obsolete.dll"));
+}
+
+TEST_F(InstallSequenceTest, ReinstallClearsThePreviousInstallationFirst) {
+    // The first installation, with an older generation's log beside its own.
+    g_setup.groupName = "Old Group";
+    RunInstallSequence();
+    const std::string dir = g_setup.installDir;
+    const std::string legacy = User().programs + "\\Legacy";
+    CreateDirectoryA(legacy.c_str(), nullptr);
+    WriteFileText(legacy + "\\Tavelon.lnk", "link");
+    const std::string olderLog =
+        "Made Dir: " + legacy + "\r\nShell Link: " + legacy + "\\Tavelon.lnk\r\n";
+    WriteFileText(dir + "\\install.log", olderLog);
+    for (const char* name : {"obsolete.dll", "one.tmp", "two.tmp", "keep.txt"})
+        WriteFileText(dir + "\\" + name, "old");
+    // A lived-in programs folder: emptied, it would go with the old group.
+    WriteFileText(User().programs + "\\Other.lnk", "someone else's");
+
+    // The new release deletes files before placing its own, readme.txt too.
+    const std::string manifest = std::string(kManifest) +
+                                 "File Del: obsolete.dll\r\n"
+                                 "File Del: *.tmp\r\n"
+                                 "File Del: readme.txt\r\n";
+    WriteFileText(Manifest(), manifest);
+    WriteFileText(m_source / "readme.txt", "new readme");
+    g_setup.freshInstall = false;
+    g_setup.groupName = "New Group";
+    g_setup.autoStart = false;
+    RunInstallSequence();
+
+    const std::string group = User().programs + "\\New Group";
+    EXPECT_EQ(ReadFileText(dir + "\\TavUnInst.log"),
+              manifest + AppendedEntries(group, true, User(), true, false));
+    EXPECT_EQ(ListFolder(User().programs), (std::vector<std::string>{"New Group", "Other.lnk"}));
+    EXPECT_EQ(ListFolder(group), SortedGroupLinks());
+    EXPECT_TRUE(FileExists(User().desktop + kMainLink));
+    EXPECT_TRUE(ListFolder(User().startup).empty());
+
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log",
+                                                         "Tavlo6.exe", "Tavlo6Man.chm",
+                                                         "install.log", "keep.txt", "readme.txt"}));
+    EXPECT_EQ(ReadFileText(dir + "\\readme.txt"), "new readme");
+    EXPECT_EQ(ReadFileText(dir + "\\install.log"), olderLog);
+}
+
+}  // namespace
