@@ -10,6 +10,7 @@
 #include "install/file_replacement.h"
 #include "install/install_location.h"
 #include "log/install_log.h"
+#include "platform/file_attributes.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
 
@@ -21,11 +22,6 @@ using platform::WithSeparator;
 namespace {
 
 constexpr char kProbeSuffix[] = ".toinst";
-
-struct FileCloser {
-    void operator()(FILE* f) const { fclose(f); }
-};
-using LogFile = std::unique_ptr<FILE, FileCloser>;
 
 bool CopyOver(const std::string& source, const std::string& destination) {
     return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
@@ -47,13 +43,6 @@ bool SameFile(const std::string& a, const std::string& b) {
     return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
            info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
            info[0].nFileIndexLow == info[1].nFileIndexLow;
-}
-
-void ClearReadOnlyHidden(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    const DWORD cleared = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-    SetFileAttributesA(path.c_str(), attributes & ~cleared);
 }
 
 void PlaceCopyEntry(const std::string& argument) {
@@ -117,7 +106,7 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
     }
 
     // DeleteFileA refuses read-only files.
-    ClearReadOnlyHidden(destination);
+    platform::ClearReadOnlyAndHidden(destination);
     if (DeleteFileA(destination.c_str())) return CopyOver(source, destination);
     return ReplaceFileInUse(source, destination);
 }

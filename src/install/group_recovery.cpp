@@ -21,9 +21,9 @@ bool GroupFromLogLine(const char* line, const std::string& programsLower,
 }
 
 void RecoverGroupName() {
-    FILE* log = OpenLogForReading(g_setup.installDir + product::kLogSuffix);
-    if (log == nullptr) log = OpenLogForReading(g_setup.installDir + product::kOldLogSuffix);
-    if (log == nullptr) return;
+    LogFile log = OpenLogForReading(g_setup.installDir + product::kLogSuffix);
+    if (!log) log = OpenLogForReading(g_setup.installDir + product::kOldLogSuffix);
+    if (!log) return;
 
     std::string programs = ShellFolderPath(ShellFolder::kPrograms, g_setup.allUsers);
     std::string startup = ShellFolderPath(ShellFolder::kStartup, g_setup.allUsers);
@@ -33,7 +33,6 @@ void RecoverGroupName() {
 
     char line[kLogLineBufferSize];
     std::string group;
-    while (ReadLogLine(log, line))
+    while (ReadLogLine(log.get(), line))
         if (GroupFromLogLine(line, programs, startup, &group)) g_setup.groupName = group;
-    fclose(log);
 }

@@ -55,6 +55,11 @@ BOOL CALLBACK TestWindow(HWND hwnd, LPARAM param) {
 
 }  // namespace
 
+const CRuntimeClass* COXInstanceManager::GetRuntimeClass() const {
+    static const CRuntimeClass kClass = {"COXInstanceManager", sizeof(COXInstanceManager)};
+    return &kClass;
+}
+
 COXInstanceManager::COXInstanceManager(const char* name)
     : m_name(name),
       m_listSize(4008),

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/dword_array.h"
+#include "framework/object.h"
 #include "framework/sync_objects.h"
 #include "platform/handles.h"
 
@@ -26,7 +27,7 @@ struct InstanceBlock {
 // (a mutex left abandoned by a process that died holding it counts as
 // obtained), works, unmaps and unlocks. Without a mapping, a view or the
 // mutex, an operation fails at once: count 0, no ids, no add, no remove.
-class COXInstanceManager {
+class COXInstanceManager : public CObject {
 public:
     // Opens or creates the mutexes "COXInstanceManager_InstanceList_Mutex_"
     // + name and "COXInstanceManager_Additional_Mutex_" + name, and the
@@ -37,8 +38,9 @@ public:
     // the initialisation. Then joins the list. When the list mutex can't be
     // had, no mapping is made and the list stays unreachable.
     explicit COXInstanceManager(const char* name);
+    const CRuntimeClass* GetRuntimeClass() const override;
     // Leaves the list and closes the objects.
-    virtual ~COXInstanceManager();
+    ~COXInstanceManager() override;
     COXInstanceManager(const COXInstanceManager&) = delete;
     COXInstanceManager& operator=(const COXInstanceManager&) = delete;
 

@@ -23,7 +23,7 @@ bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize]) {
     return true;
 }
 
-FILE* OpenLogForReading(const std::string& path) { return fopen(path.c_str(), "r"); }
+LogFile OpenLogForReading(const std::string& path) { return LogFile(fopen(path.c_str(), "r")); }
 
 const char* EntryArgument(const char* line, const char* prefix) {
     size_t n = strlen(prefix);

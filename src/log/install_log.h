@@ -3,6 +3,7 @@
 // character followed by its argument.
 #pragma once
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace logentry {
@@ -29,9 +30,14 @@ void AppendLogLine(const std::string& path, const std::string& text);
 // the line's first character. False at the end of the file.
 bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize]);
 
+struct LogFileCloser {
+    void operator()(FILE* file) const { fclose(file); }
+};
+using LogFile = std::unique_ptr<FILE, LogFileCloser>;
+
 // Opens a log or manifest for reading in text mode; null when it can't be
 // opened, which every reader treats as an empty file.
-FILE* OpenLogForReading(const std::string& path);
+LogFile OpenLogForReading(const std::string& path);
 
 // The argument when line begins with prefix at position 0, else null.
 const char* EntryArgument(const char* line, const char* prefix);

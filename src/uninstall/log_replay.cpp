@@ -7,14 +7,11 @@
 
 #include "app/product.h"
 #include "log/install_log.h"
+#include "platform/file_attributes.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
 
 namespace {
-
-using LogFile = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-LogFile OpenLog(const std::string& path) { return LogFile(OpenLogForReading(path), fclose); }
 
 // The file entry kinds, in the order each line is tested against them.
 const char* const kFileKinds[] = {logentry::kFileCopy, logentry::kFileCopyX64,
@@ -36,10 +33,7 @@ std::string PathHead(const std::string& folder) {
 // Clears read-only and hidden first: DeleteFileA refuses a read-only file,
 // and the product's files may have been shipped with either attribute.
 bool DeleteProductFile(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES)
-        SetFileAttributesA(path.c_str(),
-                           attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    platform::ClearReadOnlyAndHidden(path);
     return DeleteFileA(path.c_str()) != FALSE;
 }
 
@@ -76,7 +70,7 @@ void SweepShellFolders(HKEY shellFolders, const char* startup, const char* deskt
 }  // namespace
 
 void RemoveLoggedLinks(const std::string& logPath) {
-    LogFile log = OpenLog(logPath);
+    LogFile log = OpenLogForReading(logPath);
     if (!log) return;
     char line[kLogLineBufferSize];
     // Shortcuts first, so that a group folder holding only logged shortcuts
@@ -91,7 +85,7 @@ void RemoveLoggedLinks(const std::string& logPath) {
 }
 
 void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind) {
-    LogFile log = OpenLog(logPath);
+    LogFile log = OpenLogForReading(logPath);
     if (!log) return;
     const char* const* kinds = kFileKinds;
     size_t kindCount = sizeof kFileKinds / sizeof kFileKinds[0];
