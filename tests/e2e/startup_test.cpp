@@ -150,6 +150,9 @@ TEST(Startup, UninstallConfirmationIsYesNoWithNoAsDefault) {
     const std::vector<DWORD> exclamation = SquarePixels(0, 0, size, LoadIconA(nullptr, IDI_EXCLAMATION));
     ASSERT_TRUE(exclamation != SquarePixels(0, 0, size, LoadIconA(nullptr, IDI_ASTERISK)))
         << "the comparison tells icons apart";
+    // The tests may share one display, and message boxes open in its middle:
+    // look at this one in a corner, on top.
+    SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     bool shown = false;
     for (int i = 0; i < 100 && !shown; ++i, Sleep(50)) {  // until the box is painted
         RECT r = {};
