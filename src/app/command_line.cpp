@@ -27,11 +27,13 @@ bool QuietCloseRequested(const ArgList& args) {
 }
 
 std::string InstallFolderOf(const std::string& uninstallerPath) {
-    char drive[_MAX_DRIVE] = {0};
-    char dir[_MAX_DIR] = {0};
-    if (uninstallerPath.size() >= _MAX_PATH) return platform::FolderPartWithSeparator(uninstallerPath);
-    _splitpath(uninstallerPath.c_str(), drive, dir, nullptr, nullptr);
-    return std::string(drive) + dir;
+    // Computed here rather than by _splitpath: the run-time library's folder
+    // buffer holds 255 characters, and a longer folder part comes back empty,
+    // which would point the uninstall work at the current directory.
+    std::string folder = platform::FolderPartWithSeparator(uninstallerPath);
+    if (folder.empty() && uninstallerPath.size() >= 2 && uninstallerPath[1] == ':')
+        folder = uninstallerPath.substr(0, 2);
+    return folder;
 }
 
 ArgList ProcessArgs() {

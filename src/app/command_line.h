@@ -20,8 +20,10 @@ bool IsInstallerRole(const ArgList& args, const std::string& modulePath);
 // instances without asking.
 bool QuietCloseRequested(const ArgList& args);
 
-// The uninstaller path's drive and folder, up to and including its last
-// separator, as _splitpath gives them.
+// The uninstaller path's drive and folder, joined as _splitpath splits them:
+// everything up to and including the last "\" or "/", or the drive ("C:")
+// alone when there is no separator; empty for a bare file name. Paths of
+// any length.
 std::string InstallFolderOf(const std::string& uninstallerPath);
 
 // The process's own arguments as the run-time library split them.

@@ -28,14 +28,14 @@ namespace {
     exit(0);
 }
 
+}  // namespace
+
 std::string InstanceQuestion(int others) {
     if (others == 1) return LoadResString(IDS_ONE_INSTANCE_OPEN);
     char text[256];
     snprintf(text, sizeof text, LoadResString(IDS_INSTANCES_OPEN).c_str(), others);
     return text;
 }
-
-}  // namespace
 
 BOOL CSetupApp::InitInstance() {
     const ArgList args = ProcessArgs();

@@ -72,5 +72,17 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     INT_PTR result = 0;
     if (self->OnMessage(msg, wParam, lParam, result)) return result;
     if (msg == WM_COMMAND) return self->OnCommand(wParam, lParam);
+    if (msg == WM_NCDESTROY) self->Detach(hwnd);
     return FALSE;
+}
+
+void CDialog::Detach(HWND hwnd) {
+    // The window can go without DestroyWindow of this object: with its
+    // parent or owner, or at the end of a modal run. Forget it so that no
+    // stale handle is used or destroyed later, and stop it being the
+    // application's main window.
+    SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    if (m_hwnd == hwnd) m_hwnd = nullptr;
+    CWinApp* app = CurrentApp();
+    if (app != nullptr && app->m_hMainWnd == hwnd) app->m_hMainWnd = nullptr;
 }

@@ -38,6 +38,7 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void Detach(HWND hwnd);
 
     UINT m_templateId;
     HWND m_parent;

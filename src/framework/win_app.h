@@ -19,7 +19,7 @@ public:
 
     HINSTANCE m_hInstance = nullptr;
     // The window that owns the framework's message boxes (the wizard while
-    // it runs); null otherwise.
+    // it runs); null otherwise. A dialog that is destroyed clears it.
     HWND m_hMainWnd = nullptr;
 };
 

@@ -3,9 +3,7 @@
 #include "platform/handles.h"
 
 std::string ReadRegString(HKEY root, const std::string& subkey, const std::string& valueName) {
-    // One spare byte past the 260 handed to the query keeps the text ended
-    // even when the stored data fills the whole buffer without a NUL.
-    char buffer[MAX_PATH + 1] = {0};
+    char buffer[MAX_PATH] = {0};
     platform::RegKey key;
     if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, key.receive()) != ERROR_SUCCESS)
         return std::string();
@@ -13,6 +11,9 @@ std::string ReadRegString(HKEY root, const std::string& subkey, const std::strin
     if (RegQueryValueExA(key.get(), valueName.c_str(), nullptr, nullptr,
                          reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
         return std::string();
+    // RegQueryValueExA adds no NUL when the stored data fills the buffer
+    // exactly (a value stored without its NUL, or not a string at all): end
+    // the text inside the buffer, at 259 characters.
     buffer[MAX_PATH - 1] = '\0';
     return buffer;
 }

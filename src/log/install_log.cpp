@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstring>
 
-
 namespace {
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 }  // namespace

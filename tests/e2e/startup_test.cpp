@@ -1,5 +1,9 @@
-// The real program's start-up: role choice and the uninstall confirmation.
+// The real program's start-up: the choice of role, the uninstall
+// confirmation and the self-deleting copy.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "process_runner.h"
 #include "sandbox.h"
@@ -8,17 +12,255 @@ using namespace testing_support;
 
 namespace {
 
+const char kCaption[] = "Tavelon Setup";
+const char kConfirmUninstall[] = "This will completely uninstall Tavelon 6.\nDo you want to continue?";
+const char kUninstalled[] = "Tavelon 6 has been completely uninstalled from this computer.";
+
+// Copies the sample release's program into dir under name.
+std::string PlaceProgram(const std::string& dir, const std::string& name) {
+    const std::string path = dir + "\\" + name;
+    EXPECT_TRUE(CopyFileA((ReleaseDir() + "\\setup.exe").c_str(), path.c_str(), FALSE)) << path;
+    return path;
+}
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+bool ShowedText(const RunResult& r, const std::string& text) {
+    for (const SeenDialog& d : r.dialogs)
+        if (d.text == text) return true;
+    return false;
+}
+
+struct DialogSearch {
+    DWORD pid;
+    HWND found;
+};
+
+BOOL CALLBACK FindDialogOfProcess(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<DialogSearch*>(lParam);
+    char cls[32] = {0};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != search->pid || strcmp(cls, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// The first visible dialog of process, or null after timeoutMs.
+HWND WaitForDialogOf(HANDLE process, DWORD timeoutMs) {
+    DialogSearch search = {GetProcessId(process), nullptr};
+    for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+        EnumWindows(FindDialogOfProcess, reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// The pixels of a size x size square: from the screen at (x, y) when icon
+// is null, else icon drawn on the dialog background colour. Each process
+// holds its own copy of a system icon under another handle, so icons of
+// another process's box are compared by what the screen shows.
+std::vector<DWORD> SquarePixels(int x, int y, int size, HICON icon) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = size;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    if (icon == nullptr) {
+        BitBlt(dc, 0, 0, size, size, screen, x, y, SRCCOPY);
+    } else {
+        RECT all = {0, 0, size, size};
+        FillRect(dc, &all, GetSysColorBrush(COLOR_3DFACE));
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    }
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
+                              static_cast<const DWORD*>(bits) + size * size);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The static control that shows a message box's icon, or null.
+HWND IconControl(HWND dlg) {
+    for (HWND child = GetWindow(dlg, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {0};
+        GetClassNameA(child, cls, sizeof cls);
+        if (_stricmp(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+            SendMessageA(child, STM_GETICON, 0, 0) != 0)
+            return child;
+    }
+    return nullptr;
+}
+
 TEST(Startup, UninstallerAsksAndNoChangesNothing) {
     TempFolder dir;
-    ASSERT_TRUE(CopyFileA((ReleaseDir() + "\\TavUnInst.exe").c_str(), (dir / "TavUnInst.exe").c_str(), FALSE));
+    const std::string uninstaller = PlaceProgram(dir.path(), "TavUnInst.exe");
+    WriteFileText(dir / "TavUnInst.log", "File Copy: Tavlo6.exe\r\n");
+    char temp[MAX_PATH] = {0};
+    GetTempPathA(MAX_PATH, temp);
+    const std::vector<std::string> tempBefore = ListFolder(temp);
+
     RunOptions options;
     options.answers = {IDNO};
-    RunResult r = RunProgram("\"" + (dir / "TavUnInst.exe") + "\"", options);
+    options.settleMs = 1500;  // a copy started by mistake would show itself here
+    RunResult r = RunProgram(Quoted(uninstaller), options);
     ASSERT_TRUE(r.finished);
     ASSERT_EQ(r.dialogs.size(), 1u);
-    EXPECT_EQ(r.dialogs[0].caption, "Tavelon Setup");
-    EXPECT_EQ(r.dialogs[0].text, "This will completely uninstall Tavelon 6.\nDo you want to continue?");
-    EXPECT_TRUE(FileExists(dir / "TavUnInst.exe"));
+    EXPECT_EQ(r.dialogs[0].caption, kCaption);
+    EXPECT_EQ(r.dialogs[0].text, kConfirmUninstall);
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log"}));
+    EXPECT_EQ(ListFolder(temp), tempBefore);
+}
+
+TEST(Startup, UninstallConfirmationIsYesNoWithNoAsDefault) {
+    TempFolder dir;
+    const std::string uninstaller = PlaceProgram(dir.path(), "TavUnInst.exe");
+    HANDLE process = StartProgram(Quoted(uninstaller));
+    ASSERT_NE(process, nullptr);
+    HWND box = WaitForDialogOf(process, 20000);
+    ASSERT_NE(box, nullptr);
+    char caption[64] = {0};
+    GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ(caption, kCaption);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "a system box without owner";
+    EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
+    EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
+    EXPECT_EQ(GetDlgItem(box, IDOK), nullptr);
+    const auto buttonKind = [box](int id) {
+        return GetWindowLongA(GetDlgItem(box, id), GWL_STYLE) & BS_TYPEMASK;
+    };
+    EXPECT_EQ(buttonKind(IDNO), BS_DEFPUSHBUTTON);
+    EXPECT_EQ(buttonKind(IDYES), BS_PUSHBUTTON);
+
+    HWND icon = IconControl(box);
+    ASSERT_NE(icon, nullptr);
+    const int size = GetSystemMetrics(SM_CXICON);
+    const std::vector<DWORD> exclamation = SquarePixels(0, 0, size, LoadIconA(nullptr, IDI_EXCLAMATION));
+    ASSERT_TRUE(exclamation != SquarePixels(0, 0, size, LoadIconA(nullptr, IDI_ASTERISK)))
+        << "the comparison tells icons apart";
+    // The tests may share one display, and message boxes open in its middle:
+    // look at this one in a corner, on top.
+    SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i, Sleep(50)) {  // until the box is painted
+        RECT r = {};
+        GetWindowRect(icon, &r);
+        shown = SquarePixels(r.left, r.top, size, nullptr) == exclamation;
+    }
+    EXPECT_TRUE(shown) << "the exclamation icon is shown";
+
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
+    EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+    CloseHandle(process);
+    EXPECT_TRUE(FileExists(uninstaller));
+}
+
+TEST(Startup, RoleDecidesWhetherTheUninstallIsConfirmed) {
+    struct Case {
+        const char* folder;  // below the test's folder; "" for the folder itself
+        const char* name;
+        const char* args;
+        bool asks;
+    } const cases[] = {
+        {"", "TavUnInst.exe", "", true},
+        {"", "setup.exe", "", false},
+        {"", "SeTuP.ExE", "", false},
+        {"", "mysetup.exe.bin", "", false},           // "setup.exe" anywhere in the path
+        {"old.setup.exe.d", "TavUnInst.exe", "", false},  // also in a folder's name
+        {"", "TavUnInst.exe", "-INSTALL", false},
+        {"", "TavUnInst.exe", "x -install", true},   // -install counts only first
+        {"", "TavUnInst.exe", "-s", false},
+        {"", "TavUnInst.exe", "-S", false},
+        {"", "TavUnInst.exe", "x -s", false},        // silent from any position
+        {"", "TavUnInst.exe", "/s", true},           // "/s" does not make a run silent
+        {"", "TavUnInst.exe", "-delself", true},     // without a path: not the copy
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + "\\" + c.name + " " + c.args);
+        TempFolder dir;
+        std::string folder = dir.path();
+        if (*c.folder != '\0') {
+            folder += std::string("\\") + c.folder;
+            ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+        }
+        const std::string program = PlaceProgram(folder, c.name);
+        RunOptions options;
+        options.answers = {IDNO};
+        RunResult r = RunProgram(Quoted(program) + " " + c.args, options);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(ShowedText(r, kConfirmUninstall), c.asks);
+        if (c.asks) {
+            ASSERT_FALSE(r.dialogs.empty());
+            EXPECT_EQ(r.dialogs[0].text, kConfirmUninstall) << "asked before anything else";
+        }
+    }
+}
+
+class SelfDeletingCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CreateDirectoryA(m_install.c_str(), nullptr);
+        CreateDirectoryA(m_temp.c_str(), nullptr);
+        m_uninstaller = PlaceProgram(m_install, "TavUnInst.exe");
+        m_copy = PlaceProgram(m_temp, "uni3F.tmp");
+    }
+
+    TempFolder m_dir;
+    const std::string m_install = m_dir / "Tavelon 6";
+    const std::string m_temp = m_dir / "Temp";
+    std::string m_uninstaller;
+    std::string m_copy;
+};
+
+TEST_F(SelfDeletingCopyTest, DeletesTheUninstallerAndItselfAtRestart) {
+    for (bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "silent" : "with message");
+        if (silent) SetUp();
+        RunOptions options;
+        options.answers = {IDOK};
+        RunResult r = RunProgram(Quoted(m_copy) + " -delself " + Quoted(m_uninstaller) +
+                                     (silent ? " -s" : ""),
+                                 options);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0u);
+        if (silent) {
+            EXPECT_TRUE(r.dialogs.empty());
+        } else {
+            ASSERT_EQ(r.dialogs.size(), 1u);
+            EXPECT_EQ(r.dialogs[0].caption, kCaption);
+            EXPECT_EQ(r.dialogs[0].text, kUninstalled);
+        }
+        EXPECT_FALSE(FileExists(m_uninstaller));
+        EXPECT_TRUE(FileExists(m_copy)) << "a running program can't delete itself";
+        SimulateRestart();
+        EXPECT_FALSE(FileExists(m_copy));
+    }
+}
+
+TEST_F(SelfDeletingCopyTest, UpperCaseSwitchIsNotTheCopy) {
+    RunOptions options;
+    options.answers = {IDNO};
+    RunResult r = RunProgram(Quoted(m_copy) + " -DELSELF " + Quoted(m_uninstaller), options);
+    ASSERT_TRUE(r.finished);
+    // Decided by its file name: the uninstaller, which asks first.
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_EQ(r.dialogs[0].text, kConfirmUninstall);
+    EXPECT_TRUE(FileExists(m_uninstaller));
+    SimulateRestart();
+    EXPECT_TRUE(FileExists(m_copy)) << "no deletion was scheduled";
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ TEST(CommandLine, InstallFolderKeepsTrailingBackslash) {
               "C:\\Program Files\\Tavelon 6\\");
     EXPECT_EQ(InstallFolderOf("D:\\TavUnInst.exe"), "D:\\");
     EXPECT_EQ(InstallFolderOf("TavUnInst.exe"), "");
+    EXPECT_EQ(InstallFolderOf("C:TavUnInst.exe"), "C:");
+    EXPECT_EQ(InstallFolderOf("C:/P/TavUnInst.exe"), "C:/P/");
+    // A folder part too long for the run-time library's 256-byte folder buffer.
+    const std::string longFolder = "C:\\" + std::string(254, 'a') + "\\";
+    EXPECT_EQ(InstallFolderOf(longFolder + "x"), longFolder);
+    EXPECT_EQ(InstallFolderOf(longFolder + std::string(300, 'b')), longFolder);
 }
 
 }  // namespace

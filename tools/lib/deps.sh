@@ -3,7 +3,7 @@
 # (32- and 64-bit) and Xvfb. Source this file and call ensure_deps.
 ensure_deps() {
     local need=()
-    command -v i686-w64-mingw32-g++ >/dev/null || need+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools)
+    command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools)
     command -v cmake >/dev/null || need+=(cmake)
     [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
     command -v wine >/dev/null || need+=(wine wine64)

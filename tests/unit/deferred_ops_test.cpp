@@ -1,0 +1,142 @@
+// Deletions and renames handed to the next start of Windows, through the
+// system's delayed operations and through WININIT.INI when the system
+// refuses them. Each test runs in a Wine prefix of its own, so its restart
+// touches nothing else.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_calls.h"
+#include "sandbox.h"
+#include "uninstall/deferred_ops.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string WininitPath() {
+    char windows[MAX_PATH] = {0};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\WININIT.INI";
+}
+
+// The entries of WININIT.INI's "rename" section, in file order.
+std::vector<std::string> RenameSection() {
+    std::vector<char> buffer(1 << 20, '\0');
+    DWORD n = GetPrivateProfileSectionA("rename", buffer.data(),
+                                        static_cast<DWORD>(buffer.size()), "WININIT.INI");
+    std::vector<std::string> entries;
+    for (const char* p = buffer.data(); p < buffer.data() + n && *p != '\0'; p += strlen(p) + 1)
+        entries.push_back(p);
+    return entries;
+}
+
+BOOL WINAPI RefuseMoveFileEx(LPCSTR, LPCSTR, DWORD) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+class DeferredOpsTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::Calls().moveFileEx = m_systemMove; }
+
+    // Makes the system's delayed operations fail, as on a Windows without
+    // them or for a user without the rights to register them.
+    void RefuseSystemOperations() { platform::Calls().moveFileEx = RefuseMoveFileEx; }
+
+    // Registers the replacement of a file in use the way placement does:
+    // the deletion of the old file first, then the rename of the new one.
+    void ScheduleReplacement() {
+        WriteFileText(m_dir / "Tavlo6.exe", "old content");
+        WriteFileText(m_dir / "Tavlo6.exe.new", "new content");
+        WriteFileText(m_dir / "Tavlo6.exe.old", "moved aside");
+        EXPECT_TRUE(DeleteAtRestart(m_dir / "Tavlo6.exe.old"));
+        EXPECT_TRUE(DeleteAtRestart(m_dir / "Tavlo6.exe"));
+        EXPECT_TRUE(RenameAtRestart(m_dir / "Tavlo6.exe", m_dir / "Tavlo6.exe.new"));
+        // Nothing happens before the restart.
+        EXPECT_EQ(ListFolder(m_dir.path()),
+                  (std::vector<std::string>{"Tavlo6.exe", "Tavlo6.exe.new", "Tavlo6.exe.old"}));
+        EXPECT_EQ(ReadFileText(m_dir / "Tavlo6.exe"), "old content");
+    }
+
+    void ExpectReplacedAfterRestart() {
+        SimulateRestart();
+        EXPECT_EQ(ListFolder(m_dir.path()), std::vector<std::string>{"Tavlo6.exe"});
+        EXPECT_EQ(ReadFileText(m_dir / "Tavlo6.exe"), "new content");
+    }
+
+    TempFolder m_dir;
+    const decltype(platform::FileCalls::moveFileEx) m_systemMove = platform::Calls().moveFileEx;
+};
+
+TEST_F(DeferredOpsTest, SystemOperationsRunAtRestartInRegisteredOrder) {
+    ScheduleReplacement();
+    EXPECT_TRUE(RenameSection().empty()) << "the fallback was not needed";
+    ExpectReplacedAfterRestart();
+}
+
+TEST_F(DeferredOpsTest, FallbackCreatesTheSectionAndRunsAtRestartInOrder) {
+    RefuseSystemOperations();
+    ASSERT_FALSE(FileExists(WininitPath()));
+    ScheduleReplacement();
+    const std::string base = m_dir.path();
+    EXPECT_EQ(RenameSection(), (std::vector<std::string>{
+                                   "NUL=" + base + "\\Tavlo6.exe.old",
+                                   "NUL=" + base + "\\Tavlo6.exe",
+                                   base + "\\Tavlo6.exe=" + base + "\\Tavlo6.exe.new",
+                               }));
+    ExpectReplacedAfterRestart();
+}
+
+TEST_F(DeferredOpsTest, FallbackKeepsEarlierEntriesAndOtherSections) {
+    WriteFileText(WininitPath(),
+                  "[other]\r\nkey=value\r\n"
+                  "[rename]\r\nNUL=C:\\first.tmp\r\nC:\\b.txt=C:\\a.txt\r\n"
+                  "[last]\r\nx=1\r\n");
+    RefuseSystemOperations();
+    EXPECT_TRUE(DeleteAtRestart("C:\\Program Files\\Tavelon 6\\Tavlo6.exe"));
+    EXPECT_TRUE(DeleteAtRestart("C:\\Temp\\uni1.tmp"));
+    EXPECT_TRUE(RenameAtRestart("C:\\T\\x.dll", "C:\\T\\x.dll.new"));
+    EXPECT_EQ(RenameSection(), (std::vector<std::string>{
+                                   "NUL=C:\\first.tmp",
+                                   "C:\\b.txt=C:\\a.txt",
+                                   "NUL=C:\\Program Files\\Tavelon 6\\Tavlo6.exe",
+                                   "NUL=C:\\Temp\\uni1.tmp",
+                                   "C:\\T\\x.dll=C:\\T\\x.dll.new",
+                               }));
+    char value[64] = {0};
+    GetPrivateProfileStringA("other", "key", "", value, sizeof value, "WININIT.INI");
+    EXPECT_STREQ(value, "value");
+    GetPrivateProfileStringA("last", "x", "", value, sizeof value, "WININIT.INI");
+    EXPECT_STREQ(value, "1");
+}
+
+TEST_F(DeferredOpsTest, FallbackKeepsASectionLongerThan16K) {
+    // About 24000 bytes of entries: more than a 16384-byte buffer holds.
+    std::vector<std::string> entries;
+    std::string text = "[rename]\r\n";
+    for (int i = 0; i < 400; ++i) {
+        char entry[96];
+        snprintf(entry, sizeof entry, "NUL=C:\\Program Files\\Tavelon 6\\Samples\\old_file_%04d.tvs", i);
+        entries.push_back(entry);
+        text += std::string(entry) + "\r\n";
+    }
+    ASSERT_GT(text.size(), 20000u);
+    WriteFileText(WininitPath(), text);
+    RefuseSystemOperations();
+    EXPECT_TRUE(DeleteAtRestart("C:\\Temp\\uni2.tmp"));
+    entries.push_back("NUL=C:\\Temp\\uni2.tmp");
+    EXPECT_EQ(RenameSection(), entries);
+}
+
+TEST_F(DeferredOpsTest, BothMechanismsFailing) {
+    RefuseSystemOperations();
+    // A folder in the place of WININIT.INI can't be written as a file.
+    ASSERT_TRUE(CreateDirectoryA(WininitPath().c_str(), nullptr));
+    EXPECT_FALSE(DeleteAtRestart(m_dir / "Tavlo6.exe"));
+    EXPECT_FALSE(RenameAtRestart(m_dir / "Tavlo6.exe", m_dir / "Tavlo6.exe.new"));
+    RemoveDirectoryA(WininitPath().c_str());
+}
+
+}  // namespace

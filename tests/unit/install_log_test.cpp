@@ -1,0 +1,118 @@
+// Writing and reading the lines of install logs and manifests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "log/install_log.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Every piece ReadLogLine returns for the file at path, in order.
+std::vector<std::string> ReadPieces(const std::string& path) {
+    std::vector<std::string> pieces;
+    FILE* f = OpenLogForReading(path);
+    if (f == nullptr) return pieces;
+    char line[kLogLineBufferSize];
+    while (ReadLogLine(f, line)) pieces.push_back(line);
+    fclose(f);
+    return pieces;
+}
+
+TEST(ReadLogLine, CutsTrailingControlBytesAndSplitsLongLines) {
+    TempFolder dir;
+    const std::string longArgument(589, 'a');  // with the prefix: 600 characters
+    struct Case {
+        const char* note;
+        std::string written;                 // bytes of one line in the file
+        std::vector<std::string> pieces;     // what ReadLogLine gives for them
+    } const cases[] = {
+        {"600 characters arrive as 511 and the rest",
+         "File Copy: " + longArgument + "\r\n",
+         {"File Copy: " + longArgument.substr(0, 500), longArgument.substr(500)}},
+        {"spaces, tabs and CR after the name",
+         "File Copy: Tavlo6.exe  \t \t\r\r\n", {"File Copy: Tavlo6.exe"}},
+        {"other bytes of 32 or less",
+         std::string("Make Dir: Samples\x01\x1f\x0b\x0c \x7f\x10\x05\r\n"),
+         {"Make Dir: Samples\x01\x1f\x0b\x0c \x7f"}},
+        {"bytes above 127 are kept, also at the end",
+         "Shell Link: C:\\Gr\xfc\xdf" "e\\Tavelon \xe9.lnk\xa0\xff\r\n",
+         {"Shell Link: C:\\Gr\xfc\xdf" "e\\Tavelon \xe9.lnk\xa0\xff"}},
+        {"only spaces keep the first", "      \r\n", {" "}},
+        {"an empty line keeps its line break", "\r\n", {"\n"}},
+        {"a lone tab", "\t\r\n", {"\t"}},
+        {"inner white space stays", "File Copy:  a  b .txt\r\n", {"File Copy:  a  b .txt"}},
+        {"last line without line break", "File Del: old*.txt", {"File Del: old*.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        WriteFileText(dir / "case.log", c.written);
+        EXPECT_EQ(ReadPieces(dir / "case.log"), c.pieces);
+    }
+}
+
+TEST(ReadLogLine, LinesComeInFileOrderThenEnd) {
+    TempFolder dir;
+    WriteFileText(dir / "TavUnInst.log",
+                  "File Copy: Tavlo6.exe\r\n\r\nMake Dir: Samples\nMade Dir: C:\\G\r\n");
+    const std::vector<std::string> expected = {"File Copy: Tavlo6.exe", "\n",
+                                               "Make Dir: Samples", "Made Dir: C:\\G"};
+    EXPECT_EQ(ReadPieces(dir / "TavUnInst.log"), expected);
+
+    FILE* f = OpenLogForReading(dir / "TavUnInst.log");
+    ASSERT_NE(f, nullptr);
+    char line[kLogLineBufferSize];
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_TRUE(ReadLogLine(f, line));
+    EXPECT_FALSE(ReadLogLine(f, line));
+    fclose(f);
+}
+
+TEST(ReadLogLine, MissingFileReadsAsEmpty) {
+    TempFolder dir;
+    EXPECT_EQ(OpenLogForReading(dir / "install.log"), nullptr);
+    EXPECT_TRUE(ReadPieces(dir / "install.log").empty());
+}
+
+TEST(AppendLogLine, WritesOneLineWithCrLf) {
+    TempFolder dir;
+    struct Case {
+        const char* note;
+        bool exists;
+        std::string before;    // file content before the appends
+        std::vector<std::string> lines;
+        std::string after;
+    } const cases[] = {
+        {"creates the file", false, "", {"Made Dir: C:\\G"}, "Made Dir: C:\\G\r\n"},
+        {"empty text writes a bare line break", false, "", {""}, "\r\n"},
+        {"after a last line without line break", true, "File Copy: a.exe",
+         {"", "Made Dir: C:\\G"}, "File Copy: a.exe\r\nMade Dir: C:\\G\r\n"},
+        {"after a last line with line break", true, "File Copy: a.exe\r\n",
+         {"", "Made Dir: C:\\G", "Shell Link: C:\\G\\Tavelon 6.lnk"},
+         "File Copy: a.exe\r\n\r\nMade Dir: C:\\G\r\nShell Link: C:\\G\\Tavelon 6.lnk\r\n"},
+        {"bytes above 127 unchanged", false, "", {"Shell Link: C:\\\xc4rger.lnk"},
+         "Shell Link: C:\\\xc4rger.lnk\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string path = dir / "TavUnInst.log";
+        DeleteFileA(path.c_str());
+        if (c.exists) WriteFileText(path, c.before);
+        for (const std::string& line : c.lines) AppendLogLine(path, line);
+        EXPECT_EQ(ReadFileText(path), c.after);
+    }
+}
+
+TEST(AppendLogLine, UnopenableFileLosesTheLineQuietly) {
+    TempFolder dir;
+    AppendLogLine(dir / "missing\\TavUnInst.log", "Made Dir: C:\\G");
+    EXPECT_FALSE(FolderExists(dir / "missing"));
+    // A folder in the file's place can't be opened for appending either.
+    CreateDirectoryA((dir / "TavUnInst.log").c_str(), nullptr);
+    AppendLogLine(dir / "TavUnInst.log", "Made Dir: C:\\G");
+    EXPECT_TRUE(FolderExists(dir / "TavUnInst.log"));
+}
+
+}  // namespace
