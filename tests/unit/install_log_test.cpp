@@ -14,11 +14,10 @@ namespace {
 // Every piece ReadLogLine returns for the file at path, in order.
 std::vector<std::string> ReadPieces(const std::string& path) {
     std::vector<std::string> pieces;
-    FILE* f = OpenLogForReading(path);
-    if (f == nullptr) return pieces;
+    LogFile f = OpenLogForReading(path);
+    if (!f) return pieces;
     char line[kLogLineBufferSize];
-    while (ReadLogLine(f, line)) pieces.push_back(line);
-    fclose(f);
+    while (ReadLogLine(f.get(), line)) pieces.push_back(line);
     return pieces;
 }
 
@@ -62,17 +61,16 @@ TEST(ReadLogLine, LinesComeInFileOrderThenEnd) {
                                                "Make Dir: Samples", "Made Dir: C:\\G"};
     EXPECT_EQ(ReadPieces(dir / "TavUnInst.log"), expected);
 
-    FILE* f = OpenLogForReading(dir / "TavUnInst.log");
-    ASSERT_NE(f, nullptr);
+    LogFile f = OpenLogForReading(dir / "TavUnInst.log");
+    ASSERT_TRUE(f);
     char line[kLogLineBufferSize];
-    for (size_t i = 0; i < expected.size(); ++i) ASSERT_TRUE(ReadLogLine(f, line));
-    EXPECT_FALSE(ReadLogLine(f, line));
-    fclose(f);
+    for (size_t i = 0; i < expected.size(); ++i) ASSERT_TRUE(ReadLogLine(f.get(), line));
+    EXPECT_FALSE(ReadLogLine(f.get(), line));
 }
 
 TEST(ReadLogLine, MissingFileReadsAsEmpty) {
     TempFolder dir;
-    EXPECT_EQ(OpenLogForReading(dir / "install.log"), nullptr);
+    EXPECT_FALSE(OpenLogForReading(dir / "install.log"));
     EXPECT_TRUE(ReadPieces(dir / "install.log").empty());
 }
 
