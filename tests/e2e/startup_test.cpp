@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "browser.h"
 #include "process_runner.h"
 #include "sandbox.h"
 
@@ -188,6 +189,9 @@ TEST(Startup, RoleDecidesWhetherTheUninstallIsConfirmed) {
         {"", "TavUnInst.exe", "/s", true},           // "/s" does not make a run silent
         {"", "TavUnInst.exe", "-delself", true},     // without a path: not the copy
     };
+    // The installer rows stop at the damaged-setup message (no manifest
+    // here), which opens the maker's site: keep that inside the prefix.
+    InstallBrowserStandIn();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + "\\" + c.name + " " + c.args);
         TempFolder dir;
