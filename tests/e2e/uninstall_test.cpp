@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "platform/handles.h"
-#include "process_probe.h"
 #include "process_runner.h"
 #include "sandbox.h"
+#include "uninstall_run.h"
 
 using namespace testing_support;
 
@@ -44,61 +42,6 @@ const Placed kPlaced[] = {
     {"Samples\\Harbour.tvs", "Samples\\Harbour.tvs"},
     {"Samples\\Sunset.tvs", "Samples\\Sunset.tvs"},
 };
-
-std::string TempPath() {
-    char path[MAX_PATH] = {0};
-    DWORD n = GetTempPathA(sizeof path, path);
-    return n > 0 && n < sizeof path ? std::string(path, n) : "";
-}
-
-std::set<std::string> TempCopies(const std::string& tempFolder) {
-    std::set<std::string> names;
-    for (const std::string& name : ListFolder(tempFolder))
-        if (name.size() > 7 && _strnicmp(name.c_str(), "uni", 3) == 0 &&
-            _stricmp(name.c_str() + name.size() - 4, ".tmp") == 0)
-            names.insert(name);
-    return names;
-}
-
-// One uninstall as the user starts it, followed through both processes.
-struct HandOver {
-    DWORD uninstallerExit = STILL_ACTIVE;
-    bool copyOutlivedUninstaller = false;
-    std::string copyPath;         // the uni*.tmp file
-    std::string copyCommandLine;  // as the copy's process holds it
-    DWORD copyExit = STILL_ACTIVE;
-    std::vector<SeenDialog> dialogs;  // of both processes, in order
-
-    platform::KernelHandle uninstaller;
-    platform::KernelHandle copy;
-    std::string tempFolder;
-    std::set<std::string> earlierCopies;
-};
-
-// Looks for the copy while the uninstaller ends; true once both happened.
-bool PollHandOver(void* context) {
-    HandOver& run = *static_cast<HandOver*>(context);
-    for (const std::string& name : TempCopies(run.tempFolder)) {
-        if (run.copy || run.earlierCopies.count(name) != 0) continue;
-        for (DWORD id : FindProcessesByExeName(name)) {
-            run.copy.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
-            if (!run.copy) continue;
-            run.copyPath = run.tempFolder + name;
-            break;
-        }
-    }
-    // The new process fills in its parameters as it starts: read until set.
-    if (run.copy && run.copyCommandLine.empty()) run.copyCommandLine = ProcessCommandLine(run.copy.get());
-    if (run.uninstallerExit == STILL_ACTIVE && WaitForSingleObject(run.uninstaller.get(), 0) == WAIT_OBJECT_0)
-        GetExitCodeProcess(run.uninstaller.get(), &run.uninstallerExit);
-    if (run.uninstallerExit == STILL_ACTIVE || !run.copy || run.copyCommandLine.empty()) return false;
-    run.copyOutlivedUninstaller = WaitForSingleObject(run.copy.get(), 0) == WAIT_TIMEOUT;
-    return true;
-}
-
-bool CopyEnded(void* context) {
-    return WaitForSingleObject(static_cast<HandOver*>(context)->copy.get(), 0) == WAIT_OBJECT_0;
-}
 
 class Uninstall : public ::testing::Test {
 protected:
@@ -170,24 +113,11 @@ protected:
         RegSet(HKEY_CURRENT_USER, kFileExtsJpg, "TavloOld", kViewerApp);
     }
 
-    // Starts the uninstaller, answers the dialogs of both processes with
-    // answers, and follows the copy until it ends.
-    HandOver RunUninstaller(const std::string& arguments, std::vector<int> answers) {
-        HandOver run;
-        run.tempFolder = TempPath();
-        run.earlierCopies = TempCopies(run.tempFolder);
-        // Started in the install folder, which the copy then inherits as its
-        // current folder and has to leave before removing it.
-        run.uninstaller.reset(StartProgram("\"" + m_uninstaller + "\"" + arguments, m_install));
-        if (!run.uninstaller) {
-            ADD_FAILURE() << "the uninstaller didn't start";
-            return run;
-        }
-        AnswerDialogsFor(60000, &answers, &run.dialogs, PollHandOver, &run);
-        if (run.copy) {
-            AnswerDialogsFor(60000, &answers, &run.dialogs, CopyEnded, &run);
-            GetExitCodeProcess(run.copy.get(), &run.copyExit);
-        }
+    // Started in the install folder, which the copy then inherits as its
+    // current folder and has to leave before removing it.
+    UninstallRun UninstallWith(const std::string& arguments, std::vector<int> answers) {
+        UninstallRun run = RunUninstaller("\"" + m_uninstaller + "\"" + arguments, m_install, std::move(answers));
+        EXPECT_TRUE(run.started) << "the uninstaller didn't start";
         return run;
     }
 
@@ -214,7 +144,7 @@ protected:
 };
 
 TEST_F(Uninstall, SilentHandsOverToTheCopyWhichRemovesEverythingLogged) {
-    HandOver run = RunUninstaller(" -s", {});
+    UninstallRun run = UninstallWith(" -s", {});
 
     EXPECT_EQ(run.uninstallerExit, 0u);
     ASSERT_FALSE(run.copyPath.empty()) << "no uni*.tmp copy ran";
@@ -234,7 +164,7 @@ TEST_F(Uninstall, SilentHandsOverToTheCopyWhichRemovesEverythingLogged) {
 }
 
 TEST_F(Uninstall, InteractiveAsksThenReportsCompletion) {
-    HandOver run = RunUninstaller("", {IDYES, IDOK});
+    UninstallRun run = UninstallWith("", {IDYES, IDOK});
 
     EXPECT_EQ(run.uninstallerExit, 0u);
     EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\"");
@@ -259,7 +189,7 @@ TEST_F(Uninstall, FilesNoLogNamesKeepTheFolder) {
     WriteFileText(m_install + "\\install.log", "File Copy: Legacy.txt\r\nShell Link: " + legacyLink + "\r\n");
     WriteFileText(m_install + "\\MyPicture.tvs", "made by the product");
 
-    HandOver run = RunUninstaller(" -s", {});
+    UninstallRun run = UninstallWith(" -s", {});
     EXPECT_EQ(run.copyExit, 0u);
 
     ExpectInstallationRemoved();
@@ -275,7 +205,7 @@ TEST_F(Uninstall, TemporaryFolderWithASpaceIsQuoted) {
     SetEnvironmentVariableA("TMP", temp.c_str());
     SetEnvironmentVariableA("TEMP", temp.c_str());
 
-    HandOver run = RunUninstaller(" -s", {});
+    UninstallRun run = UninstallWith(" -s", {});
 
     ASSERT_EQ(run.copyPath.rfind(temp + "\\uni", 0), 0u) << run.copyPath;
     EXPECT_EQ(run.copyCommandLine, "\"" + run.copyPath + "\" -delself \"" + m_uninstaller + "\" -s");

@@ -29,12 +29,12 @@ ensure_wine_template() {
     ) 9>"$dir.lock"
 }
 
-# Wine links the user's Desktop, Documents and the like to the Linux home
-# folder; a prefix of ours gets real folders instead, so that nothing a test
-# or the demo does reaches outside the prefix.
+# Wine links the user's Desktop, Documents, Templates and the like to the
+# Linux home folder; a prefix of ours gets real folders instead, so that
+# nothing a test or the demo does, or walks, reaches outside the prefix.
 own_user_folders() {
     local link
-    find "$1/drive_c/users" -mindepth 2 -maxdepth 2 -type l 2>/dev/null | while read -r link; do
+    find "$1/drive_c/users" -type l 2>/dev/null | while read -r link; do
         rm -f "$link" && mkdir -p "$link"
     done
 }

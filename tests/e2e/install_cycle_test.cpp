@@ -1,0 +1,201 @@
+// The whole life of an installation: the real setup.exe installs the sample
+// release silently, and the uninstaller it installed removes it again, so
+// that after the next start of Windows nothing of it is left.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installation.h"
+#include "prefix_snapshot.h"
+#include "sandbox.h"
+#include "uninstall_run.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
+const char kMakerKey[] = "SOFTWARE\\Orvane";
+const char kAppPathKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavlo6.exe";
+const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavelon 6";
+const char kPendingOperations[] =
+    "HKLM\\System\\CurrentControlSet\\Control\\Session Manager [PendingFileRenameOperations]";
+
+const char kConfirmText[] = "This will completely uninstall Tavelon 6.\nDo you want to continue?";
+const char kDoneText[] = "Tavelon 6 has been completely uninstalled from this computer.";
+
+// What the install places into its folder.
+const char* const kInstalledFiles[] = {
+    "Tavlo6.exe", "TavUnInst.exe", "TavUnInst.log", "Tavlo6Man.chm", "readme.txt",
+    "HomePage.url", "License.txt", "Samples\\Harbour.tvs", "Samples\\Sunset.tvs",
+};
+
+// The registry values the install writes, all below HKEY_LOCAL_MACHINE.
+struct Registered {
+    const char* key;
+    const char* value;
+};
+const Registered kRegistered[] = {
+    {kProductKey, "AllUsers"},      {kProductKey, "Path"},
+    {kAppPathKey, ""},              {kUninstallKey, "Contact"},
+    {kUninstallKey, "DisplayName"}, {kUninstallKey, "DisplayVersion"},
+    {kUninstallKey, "Publisher"},   {kUninstallKey, "UninstallString"},
+    {kUninstallKey, "URLInfoAbout"},
+};
+
+// The sample release installed silently with its defaults: for all users,
+// in the program-files folder, with the group and the desktop shortcut.
+class InstalledProduct : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BeforeInstall();
+        RunResult r = RunSetup(CopyRelease("C:\\src"), "-s");
+        ASSERT_TRUE(r.finished);
+        ASSERT_TRUE(r.dialogs.empty()) << r.dialogs[0].text;
+
+        m_installDir = DefaultInstallDir();
+        ASSERT_NE(m_installDir.find(' '), std::string::npos) << m_installDir;
+        m_uninstaller = m_installDir + "\\TavUnInst.exe";
+        m_group = ShellFolder("Common Programs") + "\\Tavelon 6";
+        for (const char* name : {"Tavelon 6", "Tavelon 6 Help", "Read about Tavelon 6", "Uninstall Tavelon 6"})
+            m_links.push_back(m_group + "\\" + name + ".lnk");
+        m_links.push_back(ShellFolder("Common Desktop") + "\\Tavelon 6.lnk");
+        ExpectInstalled();
+        ASSERT_FALSE(HasFailure()) << "the install is incomplete";
+    }
+
+    virtual void BeforeInstall() {}
+
+    // Runs the installed uninstaller with arguments and follows it and its
+    // temporary copy to their end.
+    UninstallRun Uninstall(const std::string& arguments, std::vector<int> answers) {
+        UninstallRun run = RunUninstaller("\"" + m_uninstaller + "\"" + arguments, "", std::move(answers));
+        EXPECT_TRUE(run.started) << "the uninstaller didn't start";
+        return run;
+    }
+
+    void ExpectInstalled() {
+        for (const char* name : kInstalledFiles) EXPECT_TRUE(FileExists(m_installDir + "\\" + name)) << name;
+        for (const std::string& link : m_links) EXPECT_TRUE(FileExists(link)) << link;
+        for (const Registered& r : kRegistered) {
+            bool exists = false;
+            RegValue(HKEY_LOCAL_MACHINE, r.key, r.value, &exists);
+            EXPECT_TRUE(exists) << r.key << " [" << r.value << "]";
+        }
+    }
+
+    // Everything the install made is gone; the install folder is left to
+    // the caller, since a file the logs don't name keeps it.
+    void ExpectRemoved() {
+        for (const char* name : kInstalledFiles) EXPECT_FALSE(FileExists(m_installDir + "\\" + name)) << name;
+        EXPECT_FALSE(FolderExists(m_installDir + "\\Samples"));
+        for (const std::string& link : m_links) EXPECT_FALSE(FileExists(link)) << link;
+        EXPECT_FALSE(FolderExists(m_group));
+        for (const char* key : {kProductKey, kMakerKey, kAppPathKey, kUninstallKey})
+            EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, key)) << key;
+    }
+
+    // The copy can't delete its own file: the next start of Windows does.
+    void ExpectCopyDeletedAtRestart(const UninstallRun& run) {
+        EXPECT_TRUE(FileExists(run.copyPath)) << run.copyPath;
+        SimulateRestart();
+        EXPECT_FALSE(FileExists(run.copyPath)) << run.copyPath;
+    }
+
+    std::string m_installDir;
+    std::string m_uninstaller;
+    std::string m_group;
+    std::vector<std::string> m_links;
+};
+
+TEST_F(InstalledProduct, SilentRemoval) {
+    UninstallRun run = Uninstall(" -s", {});
+
+    // The uninstaller hands over and ends at once, leaving the copy running.
+    EXPECT_EQ(run.uninstallerExit, 0u);
+    EXPECT_TRUE(run.copyOutlivedUninstaller);
+    ASSERT_EQ(run.copyPath.rfind(TempPath() + "uni", 0), 0u) << "no uni*.tmp copy ran: " << run.copyPath;
+    ASSERT_EQ(run.copyPath.find(' '), std::string::npos) << run.copyPath;
+    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\" -s");
+    EXPECT_EQ(run.copyExit, 0u);
+    EXPECT_TRUE(run.dialogs.empty()) << run.dialogs[0].text;
+
+    ExpectRemoved();
+    EXPECT_FALSE(FolderExists(m_installDir));
+    ExpectCopyDeletedAtRestart(run);
+}
+
+TEST_F(InstalledProduct, InteractiveRemovalAsksAndReports) {
+    UninstallRun run = Uninstall("", {IDYES, IDOK});
+
+    EXPECT_EQ(run.uninstallerExit, 0u);
+    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\"");
+    EXPECT_EQ(run.copyExit, 0u);
+    ASSERT_EQ(run.dialogs.size(), 2u);
+    EXPECT_EQ(run.dialogs[0].caption, "Tavelon Setup");
+    EXPECT_EQ(run.dialogs[0].text, kConfirmText);
+    EXPECT_EQ(run.dialogs[0].pressed, IDYES);
+    EXPECT_EQ(run.dialogs[1].caption, "Tavelon Setup");
+    EXPECT_EQ(run.dialogs[1].text, kDoneText);
+    EXPECT_EQ(run.dialogs[1].pressed, IDOK);
+
+    ExpectRemoved();
+    EXPECT_FALSE(FolderExists(m_installDir));
+    ExpectCopyDeletedAtRestart(run);
+}
+
+TEST_F(InstalledProduct, NoToTheQuestionChangesNothing) {
+    const PrefixSnapshot installed = TakePrefixSnapshot();
+
+    UninstallRun run = Uninstall("", {IDNO});
+
+    ASSERT_EQ(run.dialogs.size(), 1u);
+    EXPECT_EQ(run.dialogs[0].text, kConfirmText);
+    EXPECT_EQ(run.dialogs[0].pressed, IDNO);
+    EXPECT_TRUE(run.copyPath.empty()) << run.copyPath;
+    ExpectInstalled();
+    // No temporary copy either: not a file, not a pending operation.
+    EXPECT_EQ(CompareSnapshots(installed, TakePrefixSnapshot()), std::vector<std::string>{});
+}
+
+TEST_F(InstalledProduct, FileNoLogNamesKeepsTheInstallFolder) {
+    WriteFileText(m_installDir + "\\MyPicture.tvs", "made by the product");
+
+    UninstallRun run = Uninstall(" -s", {});
+    EXPECT_EQ(run.copyExit, 0u);
+
+    ExpectRemoved();
+    EXPECT_EQ(ListFolder(m_installDir), std::vector<std::string>{"MyPicture.tvs"});
+}
+
+// The same cycle, against a picture of the whole prefix taken before the
+// install.
+class RemovalLeavesNoTrace : public InstalledProduct {
+protected:
+    void BeforeInstall() override { m_pristine = TakePrefixSnapshot(); }
+    PrefixSnapshot m_pristine;
+};
+
+TEST_F(RemovalLeavesNoTrace, PrefixIsAsBeforeTheInstallAfterTheRestart) {
+    UninstallRun run = Uninstall(" -s", {});
+    ASSERT_EQ(run.copyExit, 0u);
+    ASSERT_FALSE(run.copyPath.empty());
+
+    // Until the restart, only the copy is left: its file, and its deletion
+    // registered with the system's delayed operations.
+    PrefixSnapshot removed = TakePrefixSnapshot();
+    EXPECT_EQ(CompareSnapshots(m_pristine, removed),
+              (std::vector<std::string>{"+ " + run.copyPath, std::string("+ ") + kPendingOperations}));
+    EXPECT_EQ(removed[kPendingOperations], "multi:\\??\\" + run.copyPath);
+
+    // No difference is expected after it. The maker key went with the product
+    // key, its only subkey; the group and install folders were empty once
+    // the logged items were gone; the shell kept no trace of the shortcuts
+    // saved through its link object; nothing was written to WININIT.INI,
+    // since the system took the delayed deletion.
+    SimulateRestart();
+    EXPECT_EQ(CompareSnapshots(m_pristine, TakePrefixSnapshot()), std::vector<std::string>{});
+}
+
+}  // namespace

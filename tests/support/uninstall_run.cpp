@@ -1,0 +1,72 @@
+#include "uninstall_run.h"
+
+#include "process_probe.h"
+#include "sandbox.h"
+
+namespace testing_support {
+
+namespace {
+
+// Looks for the copy while the uninstaller ends; true once both happened,
+// or when the uninstaller has ended and no copy appeared.
+bool PollHandOver(void* context) {
+    UninstallRun& run = *static_cast<UninstallRun*>(context);
+    for (const std::string& name : TempCopies(run.tempFolder)) {
+        if (run.copy || run.earlierCopies.count(name) != 0) continue;
+        for (DWORD id : FindProcessesByExeName(name)) {
+            run.copy.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
+            if (!run.copy) continue;
+            run.copyPath = run.tempFolder + name;
+            break;
+        }
+    }
+    // The new process fills in its parameters as it starts: read until set.
+    if (run.copy && run.copyCommandLine.empty()) run.copyCommandLine = ProcessCommandLine(run.copy.get());
+    if (run.uninstallerExit == STILL_ACTIVE && WaitForSingleObject(run.uninstaller.get(), 0) == WAIT_OBJECT_0)
+        GetExitCodeProcess(run.uninstaller.get(), &run.uninstallerExit);
+    if (run.uninstallerExit == STILL_ACTIVE) return false;
+    // The uninstaller creates the copy before it ends: none by now, none at all.
+    if (!run.copy && TempCopies(run.tempFolder).size() == run.earlierCopies.size()) return true;
+    if (!run.copy || run.copyCommandLine.empty()) return false;
+    run.copyOutlivedUninstaller = WaitForSingleObject(run.copy.get(), 0) == WAIT_TIMEOUT;
+    return true;
+}
+
+bool CopyEnded(void* context) {
+    return WaitForSingleObject(static_cast<UninstallRun*>(context)->copy.get(), 0) == WAIT_OBJECT_0;
+}
+
+}  // namespace
+
+std::string TempPath() {
+    char path[MAX_PATH] = {0};
+    DWORD n = GetTempPathA(sizeof path, path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : "";
+}
+
+std::set<std::string> TempCopies(const std::string& tempFolder) {
+    std::set<std::string> names;
+    for (const std::string& name : ListFolder(tempFolder))
+        if (name.size() > 7 && _strnicmp(name.c_str(), "uni", 3) == 0 &&
+            _stricmp(name.c_str() + name.size() - 4, ".tmp") == 0)
+            names.insert(name);
+    return names;
+}
+
+UninstallRun RunUninstaller(const std::string& commandLine, const std::string& workingFolder,
+                            std::vector<int> answers) {
+    UninstallRun run;
+    run.tempFolder = TempPath();
+    run.earlierCopies = TempCopies(run.tempFolder);
+    run.uninstaller.reset(StartProgram(commandLine, workingFolder));
+    run.started = run.uninstaller.valid();
+    if (!run.started) return run;
+    AnswerDialogsFor(60000, &answers, &run.dialogs, PollHandOver, &run);
+    if (run.copy) {
+        AnswerDialogsFor(60000, &answers, &run.dialogs, CopyEnded, &run);
+        GetExitCodeProcess(run.copy.get(), &run.copyExit);
+    }
+    return run;
+}
+
+}  // namespace testing_support
