@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "installation.h"
 #include "prefix_snapshot.h"
 #include "sandbox.h"
@@ -15,15 +16,9 @@ using namespace testing_support;
 
 namespace {
 
-const char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
-const char kMakerKey[] = "SOFTWARE\\Orvane";
-const char kAppPathKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavlo6.exe";
-const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavelon 6";
 const char kPendingOperations[] =
     "HKLM\\System\\CurrentControlSet\\Control\\Session Manager [PendingFileRenameOperations]";
 
-const char kConfirmText[] = "This will completely uninstall Tavelon 6.\nDo you want to continue?";
-const char kDoneText[] = "Tavelon 6 has been completely uninstalled from this computer.";
 
 // What the install places into its folder.
 const char* const kInstalledFiles[] = {
@@ -37,11 +32,11 @@ struct Registered {
     const char* value;
 };
 const Registered kRegistered[] = {
-    {kProductKey, "AllUsers"},      {kProductKey, "Path"},
-    {kAppPathKey, ""},              {kUninstallKey, "Contact"},
-    {kUninstallKey, "DisplayName"}, {kUninstallKey, "DisplayVersion"},
-    {kUninstallKey, "Publisher"},   {kUninstallKey, "UninstallString"},
-    {kUninstallKey, "URLInfoAbout"},
+    {expected::kProductKey, "AllUsers"},      {expected::kProductKey, "Path"},
+    {expected::kAppPathKey, ""},              {expected::kUninstallKey, "Contact"},
+    {expected::kUninstallKey, "DisplayName"}, {expected::kUninstallKey, "DisplayVersion"},
+    {expected::kUninstallKey, "Publisher"},   {expected::kUninstallKey, "UninstallString"},
+    {expected::kUninstallKey, "URLInfoAbout"},
 };
 
 // The sample release installed silently with its defaults: for all users,
@@ -92,7 +87,7 @@ protected:
         EXPECT_FALSE(FolderExists(m_installDir + "\\Samples"));
         for (const std::string& link : m_links) EXPECT_FALSE(FileExists(link)) << link;
         EXPECT_FALSE(FolderExists(m_group));
-        for (const char* key : {kProductKey, kMakerKey, kAppPathKey, kUninstallKey})
+        for (const char* key : {expected::kProductKey, expected::kMakerKey, expected::kAppPathKey, expected::kUninstallKey})
             EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, key)) << key;
     }
 
@@ -134,10 +129,10 @@ TEST_F(InstalledProduct, InteractiveRemovalAsksAndReports) {
     EXPECT_EQ(run.copyExit, 0u);
     ASSERT_EQ(run.dialogs.size(), 2u);
     EXPECT_EQ(run.dialogs[0].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[0].text, kConfirmText);
+    EXPECT_EQ(run.dialogs[0].text, expected::kConfirmUninstall);
     EXPECT_EQ(run.dialogs[0].pressed, IDYES);
     EXPECT_EQ(run.dialogs[1].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[1].text, kDoneText);
+    EXPECT_EQ(run.dialogs[1].text, expected::kUninstalled);
     EXPECT_EQ(run.dialogs[1].pressed, IDOK);
 
     ExpectRemoved();
@@ -151,7 +146,7 @@ TEST_F(InstalledProduct, NoToTheQuestionChangesNothing) {
     UninstallRun run = Uninstall("", {IDNO});
 
     ASSERT_EQ(run.dialogs.size(), 1u);
-    EXPECT_EQ(run.dialogs[0].text, kConfirmText);
+    EXPECT_EQ(run.dialogs[0].text, expected::kConfirmUninstall);
     EXPECT_EQ(run.dialogs[0].pressed, IDNO);
     EXPECT_TRUE(run.copyPath.empty()) << run.copyPath;
     ExpectInstalled();

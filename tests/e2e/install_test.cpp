@@ -3,6 +3,7 @@
 // leaves, over a fresh machine and over an existing installation.
 #include <gtest/gtest.h>
 
+#include "expected.h"
 #include "browser.h"
 #include "installation.h"
 #include "sandbox.h"
@@ -11,9 +12,6 @@ using namespace testing_support;
 
 namespace {
 
-const char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
-const char kAppPathKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavlo6.exe";
-const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavelon 6";
 
 std::string Hklm(const char* key, const char* value) {
     return RegValue(HKEY_LOCAL_MACHINE, key, value);
@@ -80,18 +78,18 @@ TEST_F(InstallTest, FreshSilentInstallForAllUsers) {
     }
     EXPECT_FALSE(FileExists(ShellFolder("Common Startup") + "\\Tavelon 6.lnk"));
 
-    EXPECT_EQ(Hklm(kProductKey, "AllUsers"), "B");
-    EXPECT_EQ(Hklm(kProductKey, "Path"), dir);
-    EXPECT_EQ(Hklm(kAppPathKey, ""), dir + "\\Tavlo6.exe");
-    EXPECT_EQ(Hklm(kUninstallKey, "Contact"), "Support");
-    EXPECT_EQ(Hklm(kUninstallKey, "DisplayName"), "Tavelon 6");
-    EXPECT_EQ(Hklm(kUninstallKey, "DisplayVersion"), "6.00.01");
-    EXPECT_EQ(Hklm(kUninstallKey, "Publisher"), "Orvane Technology LLC");
-    EXPECT_EQ(Hklm(kUninstallKey, "UninstallString"), "\"" + dir + "\\TavUnInst.exe\"");
-    EXPECT_EQ(Hklm(kUninstallKey, "URLInfoAbout"), "http://www.orvane.example");
+    EXPECT_EQ(Hklm(expected::kProductKey, "AllUsers"), "B");
+    EXPECT_EQ(Hklm(expected::kProductKey, "Path"), dir);
+    EXPECT_EQ(Hklm(expected::kAppPathKey, ""), dir + "\\Tavlo6.exe");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "Contact"), "Support");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "DisplayName"), "Tavelon 6");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "DisplayVersion"), "6.00.01");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "Publisher"), "Orvane Technology LLC");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "UninstallString"), "\"" + dir + "\\TavUnInst.exe\"");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "URLInfoAbout"), "http://www.orvane.example");
     // Written to the 32-bit view only.
     HKEY native = nullptr;
-    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kProductKey, 0, KEY_READ | KEY_WOW64_64KEY, &native),
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, expected::kProductKey, 0, KEY_READ | KEY_WOW64_64KEY, &native),
               ERROR_SUCCESS);
     if (native != nullptr) RegCloseKey(native);
 
@@ -107,7 +105,7 @@ TEST_F(InstallTest, SilentInstallOptions) {
 
     const std::string dir = "C:\\Apps\\Tavelon 6";
     EXPECT_TRUE(FileExists(dir + "\\Tavlo6.exe"));
-    EXPECT_EQ(Hklm(kProductKey, "Path"), dir);
+    EXPECT_EQ(Hklm(expected::kProductKey, "Path"), dir);
     EXPECT_FALSE(FileExists(ShellFolder("Common Desktop") + "\\Tavelon 6.lnk"));
     LinkInfo autostart = ReadLink(ShellFolder("Common Startup") + "\\Tavelon 6.lnk");
     ASSERT_TRUE(autostart.loaded);
@@ -143,7 +141,7 @@ TEST_F(InstallTest, ReinstallReusesFolderModeAndGroup) {
         fprintf(f, "Shell Link: %s\\Old.lnk\n", nested.c_str());
         fclose(f);
     }
-    RegSet(HKEY_LOCAL_MACHINE, kProductKey, "AllUsers", "A");
+    RegSet(HKEY_LOCAL_MACHINE, expected::kProductKey, "AllUsers", "A");
     WriteFileText(dir + "\\Tavlo5Notes.txt", "obsolete");
     WriteFileText(dir + "\\Mine.txt", "a file of the user");
 
@@ -162,7 +160,7 @@ TEST_F(InstallTest, ReinstallReusesFolderModeAndGroup) {
     EXPECT_TRUE(ReadLink(nested + "\\Tavelon 6.lnk").loaded);
     EXPECT_TRUE(ReadLink(ShellFolder("Desktop") + "\\Tavelon 6.lnk").loaded);
     EXPECT_FALSE(FileExists(ShellFolder("Startup") + "\\Tavelon 6.lnk"));
-    EXPECT_EQ(Hklm(kProductKey, "AllUsers"), "A");
+    EXPECT_EQ(Hklm(expected::kProductKey, "AllUsers"), "A");
     // "File Del: " of the new manifest applied; other files kept.
     EXPECT_FALSE(FileExists(dir + "\\Tavlo5Notes.txt"));
     EXPECT_TRUE(FileExists(dir + "\\Mine.txt"));
@@ -184,7 +182,7 @@ TEST_F(InstallTest, SilentRunOverNewerVersionInstallsWithoutAsking) {
     ASSERT_TRUE(r.finished);
     EXPECT_TRUE(r.dialogs.empty());
     EXPECT_EQ(FileVersion(dir + "\\Tavlo6.exe"), "6.0.1.0");
-    EXPECT_EQ(Hklm(kUninstallKey, "DisplayVersion"), "6.00.01");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "DisplayVersion"), "6.00.01");
 }
 
 TEST_F(InstallTest, VersionQuestionAnsweredNoChangesNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "instance_helpers.h"
 #include "installation.h"
 #include "sandbox.h"
@@ -17,21 +18,12 @@ using namespace testing_support;
 
 namespace {
 
-const char kCaption[] = "Tavelon Setup";
-const char kOneInstance[] =
-    "1 instance of Tavelon is currently opened. If you click \"Yes\" button, SETUP will try to close "
-    "it without saving any editing work you may have done. \n\nContinue installation?";
 const char kThreeInstances[] =
     "3 instances of Tavelon are currently opened. ff you click \"Yes\" button, SETUP will try to close "
     "them without saving any editing work you may have done. \n\nContinue installation?";
-const char kAborted[] =
-    "Setup of Tavelon aborted. Please close other instances of Tavelon manually, saving any editing "
-    "work you have done in them, then restart this setup program.";
 const char kSameVersion[] =
     "Tavelon ver. 6.00.01.00 is already installed on this machine.\n\nWould you like to run this "
     "setup again to select different options or repair the files?";
-const char kConfirmUninstall[] = "This will completely uninstall Tavelon 6.\nDo you want to continue?";
-const char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
 
 struct Product {
     std::unique_ptr<ChildProcess> process;
@@ -41,7 +33,7 @@ struct Product {
 std::vector<std::string> Texts(const std::vector<SeenDialog>& dialogs) {
     std::vector<std::string> texts;
     for (const SeenDialog& d : dialogs) {
-        EXPECT_EQ(d.caption, kCaption) << d.text;
+        EXPECT_EQ(d.caption, expected::kCaption) << d.text;
         texts.push_back(d.text);
     }
     return texts;
@@ -136,7 +128,7 @@ TEST_F(InstanceQuestion, ArgumentsDecideQuestionAndSilence) {
         std::vector<std::string> expected;
         if (c.asked) {
             options.answers.push_back(IDYES);
-            expected.push_back(kOneInstance);
+            expected.push_back(expected::kOneInstance);
         }
         if (!c.silent) {
             options.answers.push_back(IDNO);
@@ -168,13 +160,13 @@ TEST_F(InstanceQuestion, NoLeavesTheProductRunningAndInstallsNothing) {
 
     RunResult r = RunSetup(source, "-s");
     ASSERT_TRUE(r.finished);
-    EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{kOneInstance, kAborted}));
+    EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{expected::kOneInstance, expected::kAborted}));
     ASSERT_EQ(r.dialogs.size(), 2u);
     EXPECT_EQ(r.dialogs[0].pressed, IDNO);
     EXPECT_EQ(r.dialogs[1].pressed, IDOK);
     ExpectLeftAlone(product);
     EXPECT_FALSE(FolderExists(DefaultInstallDir()));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
 }
 
 // The uninstaller's own confirmation covers the closing: refused, nothing is
@@ -191,7 +183,7 @@ TEST_F(InstanceQuestion, UninstallerClosesWithoutAskingBeforeRemoving) {
 
     RunResult refused = RunProgram(uninstaller);
     ASSERT_TRUE(refused.finished);
-    EXPECT_EQ(Texts(refused.dialogs), std::vector<std::string>{kConfirmUninstall});
+    EXPECT_EQ(Texts(refused.dialogs), std::vector<std::string>{expected::kConfirmUninstall});
     ExpectLeftAlone(product);
     EXPECT_TRUE(FileExists(dir + "\\TavUnInst.log"));
 
@@ -203,7 +195,7 @@ TEST_F(InstanceQuestion, UninstallerClosesWithoutAskingBeforeRemoving) {
     AnswerDialogsFor(30000, nullptr, &r.dialogs, FolderGone, &folder);
     EXPECT_TRUE(r.dialogs.empty()) << r.dialogs[0].text;
     EXPECT_FALSE(FolderExists(dir)) << ::testing::PrintToString(ListFolder(dir));
-    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
 }
 
 }  // namespace

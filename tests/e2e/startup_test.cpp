@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "browser.h"
 #include "process_runner.h"
 #include "sandbox.h"
@@ -13,9 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-const char kCaption[] = "Tavelon Setup";
-const char kConfirmUninstall[] = "This will completely uninstall Tavelon 6.\nDo you want to continue?";
-const char kUninstalled[] = "Tavelon 6 has been completely uninstalled from this computer.";
 
 // Copies the sample release's program into dir under name.
 std::string PlaceProgram(const std::string& dir, const std::string& name) {
@@ -119,8 +117,8 @@ TEST(Startup, UninstallerAsksAndNoChangesNothing) {
     RunResult r = RunProgram(Quoted(uninstaller), options);
     ASSERT_TRUE(r.finished);
     ASSERT_EQ(r.dialogs.size(), 1u);
-    EXPECT_EQ(r.dialogs[0].caption, kCaption);
-    EXPECT_EQ(r.dialogs[0].text, kConfirmUninstall);
+    EXPECT_EQ(r.dialogs[0].caption, expected::kCaption);
+    EXPECT_EQ(r.dialogs[0].text, expected::kConfirmUninstall);
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log"}));
     EXPECT_EQ(ListFolder(temp), tempBefore);
 }
@@ -134,7 +132,7 @@ TEST(Startup, UninstallConfirmationIsYesNoWithNoAsDefault) {
     ASSERT_NE(box, nullptr);
     char caption[64] = {0};
     GetWindowTextA(box, caption, sizeof caption);
-    EXPECT_STREQ(caption, kCaption);
+    EXPECT_STREQ(caption, expected::kCaption);
     EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr) << "a system box without owner";
     EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
     EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
@@ -205,10 +203,10 @@ TEST(Startup, RoleDecidesWhetherTheUninstallIsConfirmed) {
         options.answers = {IDNO};
         RunResult r = RunProgram(Quoted(program) + " " + c.args, options);
         ASSERT_TRUE(r.finished);
-        EXPECT_EQ(ShowedText(r, kConfirmUninstall), c.asks);
+        EXPECT_EQ(ShowedText(r, expected::kConfirmUninstall), c.asks);
         if (c.asks) {
             ASSERT_FALSE(r.dialogs.empty());
-            EXPECT_EQ(r.dialogs[0].text, kConfirmUninstall) << "asked before anything else";
+            EXPECT_EQ(r.dialogs[0].text, expected::kConfirmUninstall) << "asked before anything else";
         }
     }
 }
@@ -244,8 +242,8 @@ TEST_F(SelfDeletingCopyTest, DeletesTheUninstallerAndItselfAtRestart) {
             EXPECT_TRUE(r.dialogs.empty());
         } else {
             ASSERT_EQ(r.dialogs.size(), 1u);
-            EXPECT_EQ(r.dialogs[0].caption, kCaption);
-            EXPECT_EQ(r.dialogs[0].text, kUninstalled);
+            EXPECT_EQ(r.dialogs[0].caption, expected::kCaption);
+            EXPECT_EQ(r.dialogs[0].text, expected::kUninstalled);
         }
         EXPECT_FALSE(FileExists(m_uninstaller));
         EXPECT_TRUE(FileExists(m_copy)) << "a running program can't delete itself";
@@ -261,7 +259,7 @@ TEST_F(SelfDeletingCopyTest, UpperCaseSwitchIsNotTheCopy) {
     ASSERT_TRUE(r.finished);
     // Decided by its file name: the uninstaller, which asks first.
     ASSERT_EQ(r.dialogs.size(), 1u);
-    EXPECT_EQ(r.dialogs[0].text, kConfirmUninstall);
+    EXPECT_EQ(r.dialogs[0].text, expected::kConfirmUninstall);
     EXPECT_TRUE(FileExists(m_uninstaller));
     SimulateRestart();
     EXPECT_TRUE(FileExists(m_copy)) << "no deletion was scheduled";

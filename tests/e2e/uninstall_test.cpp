@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "process_runner.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
@@ -17,14 +18,8 @@ namespace {
 
 const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char kFileExtsJpg[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.jpg";
-const char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
-const char kMakerKey[] = "SOFTWARE\\Orvane";
-const char kAppPathKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavlo6.exe";
-const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavelon 6";
 const char kViewerApp[] = "C:\\Viewers\\PicView.exe \"%1\"";
 
-const char kConfirmText[] = "This will completely uninstall Tavelon 6.\nDo you want to continue?";
-const char kDoneText[] = "Tavelon 6 has been completely uninstalled from this computer.";
 
 // What placing the release's manifest leaves in the install folder: the
 // file in the release, and its name in the install folder.
@@ -98,17 +93,17 @@ protected:
         for (const std::string& link : m_links) log += "Shell Link: " + link + "\r\n";
         WriteFileText(m_install + "\\TavUnInst.log", log);
 
-        RegSet(HKEY_LOCAL_MACHINE, kProductKey, "AllUsers", "A");
-        RegSet(HKEY_LOCAL_MACHINE, kProductKey, "Path", m_install);
-        RegSet(HKEY_LOCAL_MACHINE, kAppPathKey, "", m_install + "\\Tavlo6.exe");
-        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "Contact", "Support");
-        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Tavelon 6");
-        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayVersion", "6.00.01");
-        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "Publisher", "Orvane Technology LLC");
-        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", m_uninstaller);
-        RegSet(HKEY_LOCAL_MACHINE, kUninstallKey, "URLInfoAbout", "http://www.orvane.example");
+        RegSet(HKEY_LOCAL_MACHINE, expected::kProductKey, "AllUsers", "A");
+        RegSet(HKEY_LOCAL_MACHINE, expected::kProductKey, "Path", m_install);
+        RegSet(HKEY_LOCAL_MACHINE, expected::kAppPathKey, "", m_install + "\\Tavlo6.exe");
+        RegSet(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "Contact", "Support");
+        RegSet(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "DisplayName", "Tavelon 6");
+        RegSet(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "DisplayVersion", "6.00.01");
+        RegSet(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "Publisher", "Orvane Technology LLC");
+        RegSet(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "UninstallString", m_uninstaller);
+        RegSet(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "URLInfoAbout", "http://www.orvane.example");
         // What the product itself keeps: its settings and an image type.
-        RegSet(HKEY_CURRENT_USER, std::string(kProductKey) + "\\Settings\\Window", "Left", "10");
+        RegSet(HKEY_CURRENT_USER, std::string(expected::kProductKey) + "\\Settings\\Window", "Left", "10");
         RegSet(HKEY_CURRENT_USER, kFileExtsJpg, "Application", m_install + "\\Tavlo6.exe \"%1\"");
         RegSet(HKEY_CURRENT_USER, kFileExtsJpg, "TavloOld", kViewerApp);
     }
@@ -131,11 +126,11 @@ protected:
         EXPECT_FALSE(FolderExists(m_programs + "\\Orvane Apps"));
         EXPECT_TRUE(FileExists(m_programs + "\\Other App.lnk"));
 
-        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kProductKey));
-        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kMakerKey));
-        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kAppPathKey));
-        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, kProductKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kMakerKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kAppPathKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, expected::kProductKey));
         bool formerKept = true;
         EXPECT_EQ(RegValue(HKEY_CURRENT_USER, kFileExtsJpg, "Application"), kViewerApp);
         RegValue(HKEY_CURRENT_USER, kFileExtsJpg, "TavloOld", &formerKept);
@@ -170,10 +165,10 @@ TEST_F(Uninstall, InteractiveAsksThenReportsCompletion) {
     EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\"");
     ASSERT_EQ(run.dialogs.size(), 2u);
     EXPECT_EQ(run.dialogs[0].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[0].text, kConfirmText);
+    EXPECT_EQ(run.dialogs[0].text, expected::kConfirmUninstall);
     EXPECT_EQ(run.dialogs[0].pressed, IDYES);
     EXPECT_EQ(run.dialogs[1].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[1].text, kDoneText);
+    EXPECT_EQ(run.dialogs[1].text, expected::kUninstalled);
     EXPECT_EQ(run.dialogs[1].pressed, IDOK);
     EXPECT_EQ(run.copyExit, 0u);
 
@@ -233,7 +228,7 @@ TEST_F(Uninstall, TemporaryFolderTooLongForATemporaryNameStartsNothing) {
     EXPECT_TRUE(ListFolder(temp).empty());
     EXPECT_TRUE(FileExists(m_uninstaller));
     EXPECT_TRUE(FileExists(m_install + "\\TavUnInst.log"));
-    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
 }
 
 }  // namespace

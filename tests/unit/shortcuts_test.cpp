@@ -13,11 +13,14 @@
 
 #include "app/setup_state.h"
 #include "install/shortcuts.h"
+#include "installation.h"
 #include "sandbox.h"
 
 namespace {
 
+using testing_support::LinkInfo;
 using testing_support::ReadFileText;
+using testing_support::ReadLink;
 using testing_support::TempFolder;
 
 // Counts the dialog boxes this thread tries to open and stops them from
@@ -50,39 +53,6 @@ private:
     HHOOK m_hook = nullptr;
 };
 int MessageBoxWatcher::s_count = 0;
-
-struct LinkContents {
-    bool loaded = false;
-    std::string target;
-    std::string workingFolder;
-};
-
-// What a saved link holds, as the shell reads it.
-LinkContents ReadLink(const std::string& linkPath) {
-    LinkContents result;
-    CoInitialize(nullptr);
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link))))
-        return result;
-    IPersistFile* file = nullptr;
-    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-        wchar_t wide[MAX_PATH];
-        MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
-        if (SUCCEEDED(file->Load(wide, STGM_READ))) {
-            result.loaded = true;
-            char text[1024] = {0};
-            link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-            result.target = text;
-            text[0] = '\0';
-            link->GetWorkingDirectory(text, sizeof text);
-            result.workingFolder = text;
-        }
-        file->Release();
-    }
-    link->Release();
-    return result;
-}
 
 std::vector<std::string> LogLines(const std::string& path) {
     std::vector<std::string> lines;
@@ -133,7 +103,7 @@ TEST_F(ShortcutsTest, SavedLinkReadsBackWithPlainTargetAndIsLoggedInOrder) {
         EXPECT_TRUE(SUCCEEDED(CreateShellLink(c.target, link, c.workingFolder)));
         expectedLog.push_back("Shell Link: " + link);
 
-        LinkContents saved = ReadLink(link);
+        LinkInfo saved = ReadLink(link);
         ASSERT_TRUE(saved.loaded);
         EXPECT_STRCASEEQ(saved.target.c_str(), exe.c_str());
         EXPECT_EQ(saved.workingFolder, c.workingFolder != nullptr ? c.workingFolder : "");
@@ -161,7 +131,7 @@ TEST_F(ShortcutsTest, ShortcutSetUsesStringTableNamesInItsOrder) {
     std::vector<std::string> expectedLog;
     for (const auto& e : expected) {
         SCOPED_TRACE(e.link);
-        LinkContents saved = ReadLink(e.link);
+        LinkInfo saved = ReadLink(e.link);
         ASSERT_TRUE(saved.loaded);
         EXPECT_STRCASEEQ(saved.target.c_str(), (m_install / e.target).c_str());
         EXPECT_EQ(saved.workingFolder, e.workingFolder);
@@ -176,7 +146,7 @@ TEST_F(ShortcutsTest, ExistingLinkIsReplacedAndLoggedAgain) {
     ASSERT_TRUE(SUCCEEDED(CreateShellLink(m_install / "readme.txt", link, nullptr)));
     ASSERT_TRUE(SUCCEEDED(CreateShellLink(m_install / "Tavlo6.exe", link, "%APPDATA%")));
 
-    LinkContents saved = ReadLink(link);
+    LinkInfo saved = ReadLink(link);
     ASSERT_TRUE(saved.loaded);
     EXPECT_STRCASEEQ(saved.target.c_str(), (m_install / "Tavlo6.exe").c_str());
     EXPECT_EQ(saved.workingFolder, "%APPDATA%");
