@@ -18,6 +18,7 @@
 #include "install/install_location.h"
 #include "install/install_sequence.h"
 #include "install/registry_access.h"
+#include "log/install_log.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "wizard/resource.h"
@@ -87,18 +88,17 @@ void StartProduct() {
 }
 
 std::string HomePageQuery(const std::string& homePagePath) {
-    FILE* file = fopen(homePagePath.c_str(), "r");
-    if (file == nullptr) return std::string();
+    LogFile file(fopen(homePagePath.c_str(), "r"));
+    if (!file) return std::string();
     std::string query;
     char line[MAX_PATH];
-    while (fgets(line, sizeof line, file) != nullptr) {
+    while (fgets(line, sizeof line, file.get()) != nullptr) {
         if (strncmp(line, "URL=http://", 11) != 0) continue;
         line[strcspn(line, "\r\n")] = '\0';
         const char* mark = strchr(line, '?');
         if (mark != nullptr) query = mark;
         break;
     }
-    fclose(file);
     return query;
 }
 

@@ -1,11 +1,10 @@
 // The installer's run once start-up has chosen the installer role.
 #pragma once
+#include <string>
 
 // 0 when setup ran to its end, 1 when the user abandoned it. Does not return
 // when the setup files are damaged: the process ends with exit code 1.
 int RunInstall();
-
-#include <string>
 
 // Shows string 18 (even in silent runs), opens the maker's web site and ends
 // the process with exit code 1.
