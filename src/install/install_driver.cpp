@@ -26,31 +26,6 @@
 
 namespace {
 
-// The command-line options of a fresh install. A later "-instdir" naming a
-// missing folder cancels an earlier valid one; its value is looked at as an
-// argument in its own turn.
-void ReadInstallOptions(const ArgList& args) {
-    for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-instdir" && i + 1 < args.size()) {
-            g_setup.installDir = args[i + 1];
-            if (!platform::PathExists(g_setup.installDir)) {
-                g_setup.installDir.clear();
-            } else if (g_setup.installDir.back() == '\\' || g_setup.installDir.back() == '/') {
-                g_setup.installDir.pop_back();
-            }
-        } else if (platform::EqualsNoCase(arg, "-runafter")) {
-            g_setup.runAfter = true;
-        } else if (platform::EqualsNoCase(arg, "-allusers")) {
-            g_setup.allUsers = true;
-        } else if (platform::EqualsNoCase(arg, "-autostart")) {
-            g_setup.autoStart = true;
-        } else if (platform::EqualsNoCase(arg, "-nodeskico")) {
-            g_setup.desktopIcon = false;
-        }
-    }
-}
-
 std::string FormatVersionQuestion(const VersionQuad& installed, const VersionQuad& fresh,
                                   bool older) {
     char text[512];
@@ -80,6 +55,28 @@ void StartProduct() {
 }
 
 }  // namespace
+
+void ReadInstallOptions(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-instdir" && i + 1 < args.size()) {
+            g_setup.installDir = args[i + 1];
+            if (!platform::PathExists(g_setup.installDir)) {
+                g_setup.installDir.clear();
+            } else if (g_setup.installDir.back() == '\\' || g_setup.installDir.back() == '/') {
+                g_setup.installDir.pop_back();
+            }
+        } else if (platform::EqualsNoCase(arg, "-runafter")) {
+            g_setup.runAfter = true;
+        } else if (platform::EqualsNoCase(arg, "-allusers")) {
+            g_setup.allUsers = true;
+        } else if (platform::EqualsNoCase(arg, "-autostart")) {
+            g_setup.autoStart = true;
+        } else if (platform::EqualsNoCase(arg, "-nodeskico")) {
+            g_setup.desktopIcon = false;
+        }
+    }
+}
 
 [[noreturn]] void StopDamagedSetup() {
     AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);

@@ -2,9 +2,21 @@
 #pragma once
 #include <string>
 
+#include "app/command_line.h"
+
 // 0 when setup ran to its end, 1 when the user abandoned it. Does not return
 // when the setup files are damaged: the process ends with exit code 1.
 int RunInstall();
+
+// The command-line options of a fresh install, read into g_setup from
+// position 1 on: "-instdir" (exact case) with the next argument sets
+// installDir when that names an existing file or folder (one trailing "\" or
+// "/" dropped) and clears it otherwise, so that a later missing folder
+// cancels an earlier one; the value is looked at in its own turn as well.
+// "-runafter", "-allusers", "-autostart" and "-nodeskico" (any case) set
+// their flags. Anything else, "-instdir" as the last argument included, has
+// no effect.
+void ReadInstallOptions(const ArgList& args);
 
 // Shows string 18 (even in silent runs), opens the maker's web site and ends
 // the process with exit code 1.

@@ -1,5 +1,6 @@
-// The install driver's rules that don't need a whole install: the group
-// recovery from an old log, the home-page query, and which page is opened.
+// The install driver's rules that don't need a whole install: the options of
+// a fresh install, the group recovery from an old log, the home-page query,
+// and which page is opened.
 #include <gtest/gtest.h>
 
 #include "app/product.h"
@@ -80,6 +81,45 @@ TEST_F(GroupRecoveryTest, OlderLogOnlyWhenInstallLogIsMissing) {
 TEST_F(GroupRecoveryTest, NoLogKeepsDefaultGroup) {
     RecoverGroupName();
     EXPECT_EQ(g_setup.groupName, "Tavelon 6");
+}
+
+TEST(InstallOptions, Table) {
+    TempFolder dir;
+    const std::string d = dir.path();
+    const std::string missing = d + "\\missing";
+    struct Case {
+        const char* note;
+        ArgList args;  // args[0] is the program path
+        std::string installDir;
+        bool runAfter, allUsers, autoStart, desktopIcon;
+    } const cases[] = {
+        {"no options", {"setup.exe"}, "", false, false, false, true},
+        {"existing folder", {"setup.exe", "-instdir", d}, d, false, false, false, true},
+        {"trailing backslash dropped", {"setup.exe", "-instdir", d + "\\"}, d, false, false, false, true},
+        {"trailing slash dropped", {"setup.exe", "-instdir", d + "/"}, d, false, false, false, true},
+        {"only one separator dropped", {"setup.exe", "-instdir", d + "\\\\"}, d + "\\", false, false, false, true},
+        {"missing folder", {"setup.exe", "-instdir", missing}, "", false, false, false, true},
+        {"a later missing folder cancels", {"setup.exe", "-instdir", d, "-instdir", missing}, "", false, false, false, true},
+        {"a later existing folder wins", {"setup.exe", "-instdir", missing, "-instdir", d}, d, false, false, false, true},
+        {"-instdir as the last argument", {"setup.exe", "-instdir", d, "-instdir"}, d, false, false, false, true},
+        {"-instdir is exact", {"setup.exe", "-INSTDIR", d}, "", false, false, false, true},
+        {"the value is looked at in its turn", {"setup.exe", "-instdir", "-runafter"}, "", true, false, false, true},
+        {"flags in any case", {"setup.exe", "-RunAfter", "-ALLUSERS", "-autoStart", "-NoDeskIco"}, "", true, true, true, false},
+        {"near misses", {"setup.exe", "/runafter", "allusers", "-autostart-", "-nodesk", "-s"}, "", false, false, false, true},
+        {"the program path is not an option", {"-nodeskico", "-s"}, "", false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        g_setup.installDir.clear();
+        g_setup.runAfter = g_setup.allUsers = g_setup.autoStart = false;
+        g_setup.desktopIcon = true;
+        ReadInstallOptions(c.args);
+        EXPECT_EQ(g_setup.installDir, c.installDir);
+        EXPECT_EQ(g_setup.runAfter, c.runAfter);
+        EXPECT_EQ(g_setup.allUsers, c.allUsers);
+        EXPECT_EQ(g_setup.autoStart, c.autoStart);
+        EXPECT_EQ(g_setup.desktopIcon, c.desktopIcon);
+    }
 }
 
 TEST(HomePage, QueryTable) {
