@@ -6,6 +6,7 @@
 #include "expected.h"
 #include "browser.h"
 #include "installation.h"
+#include "platform/handles.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -88,10 +89,10 @@ TEST_F(InstallTest, FreshSilentInstallForAllUsers) {
     EXPECT_EQ(Hklm(expected::kUninstallKey, "UninstallString"), "\"" + dir + "\\TavUnInst.exe\"");
     EXPECT_EQ(Hklm(expected::kUninstallKey, "URLInfoAbout"), "http://www.orvane.example");
     // Written to the 32-bit view only.
-    HKEY native = nullptr;
-    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, expected::kProductKey, 0, KEY_READ | KEY_WOW64_64KEY, &native),
+    platform::RegKey native;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, expected::kProductKey, 0, KEY_READ | KEY_WOW64_64KEY,
+                            native.receive()),
               ERROR_SUCCESS);
-    if (native != nullptr) RegCloseKey(native);
 
     Sleep(500);
     EXPECT_TRUE(OpenedAddresses(0, 0).empty()) << "a silent install opens no web page";
@@ -135,12 +136,8 @@ TEST_F(InstallTest, ReinstallReusesFolderModeAndGroup) {
     CreateDirectoryA((userPrograms + "\\Tools").c_str(), nullptr);
     CreateDirectoryA(nested.c_str(), nullptr);
     WriteFileText(nested + "\\Old.lnk", "old shortcut");
-    {
-        FILE* f = fopen((dir + "\\TavUnInst.log").c_str(), "a");
-        ASSERT_NE(f, nullptr);
-        fprintf(f, "Shell Link: %s\\Old.lnk\n", nested.c_str());
-        fclose(f);
-    }
+    WriteFileText(dir + "\\TavUnInst.log",
+                  ReadFileText(dir + "\\TavUnInst.log") + "Shell Link: " + nested + "\\Old.lnk\r\n");
     RegSet(HKEY_LOCAL_MACHINE, expected::kProductKey, "AllUsers", "A");
     WriteFileText(dir + "\\Tavlo5Notes.txt", "obsolete");
     WriteFileText(dir + "\\Mine.txt", "a file of the user");
@@ -255,11 +252,13 @@ TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     // be renamed but not deleted. (A running product would be listed and be
     // closed by setup first.) readme.txt is held open without delete
     // sharing, so it can't even be renamed. License.txt is read-only.
-    HMODULE image = LoadLibraryExA((dir + "\\Tavlo6.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
-    ASSERT_NE(image, nullptr);
-    HANDLE held = CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    platform::Module image(
+        LoadLibraryExA((dir + "\\Tavlo6.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+    ASSERT_TRUE(image.valid());
+    platform::KernelHandle held(CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
     SetFileAttributesA((dir + "\\License.txt").c_str(), FILE_ATTRIBUTE_READONLY);
 
     ASSERT_TRUE(RunSetup(source, "-s").finished);
@@ -268,8 +267,8 @@ TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     EXPECT_EQ(ReadFileText(dir + "\\readme.txt.new"), "readme of the new release");
     EXPECT_EQ(ReadFileText(dir + "\\License.txt"), "agreement of the new release");
 
-    CloseHandle(held);
-    FreeLibrary(image);
+    held.reset();
+    image.reset();
     SimulateRestart();
     EXPECT_FALSE(FileExists(dir + "\\Tavlo6.exe.old"));
     EXPECT_FALSE(FileExists(dir + "\\readme.txt.new"));

@@ -14,6 +14,7 @@
 #include "app/product.h"
 #include "app/setup_state.h"
 #include "install/install_sequence.h"
+#include "platform/handles.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -70,10 +71,9 @@ std::string AppendedEntries(const std::string& group, bool groupLinks, const She
 void SetSfxName(const std::string& value) { _putenv(("sfxname=" + value).c_str()); }
 
 void DeleteRegValue(HKEY root, const char* key, const char* value) {
-    HKEY k;
-    if (RegOpenKeyExA(root, key, 0, KEY_SET_VALUE, &k) != ERROR_SUCCESS) return;
-    RegDeleteValueA(k, value);
-    RegCloseKey(k);
+    platform::RegKey k;
+    if (RegOpenKeyExA(root, key, 0, KEY_SET_VALUE, k.receive()) != ERROR_SUCCESS) return;
+    RegDeleteValueA(k.get(), value);
 }
 
 class InstallSequenceTest : public ::testing::Test {

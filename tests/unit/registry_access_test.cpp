@@ -4,6 +4,7 @@
 #include <string>
 
 #include "install/registry_access.h"
+#include "platform/handles.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -14,11 +15,11 @@ constexpr char kKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
 
 // Stores data as given: size bytes of type, no NUL added.
 void SetRaw(const char* value, DWORD type, const std::string& data, DWORD size) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kKey, &key), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, value, 0, type, reinterpret_cast<const BYTE*>(data.data()), size),
+    platform::RegKey key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kKey, key.receive()), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(key.get(), value, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                             size),
               ERROR_SUCCESS);
-    RegCloseKey(key);
 }
 
 class RegistryAccessTest : public ::testing::Test {
@@ -44,10 +45,9 @@ TEST_F(RegistryAccessTest, WrittenStringsReadBack) {
         EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kKey, c.value != nullptr ? c.value : ""),
                   c.data);
         DWORD type = 0, size = 0;
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
-        EXPECT_EQ(RegQueryValueExA(key, c.value, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
-        RegCloseKey(key);
+        platform::RegKey key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, key.receive()), ERROR_SUCCESS);
+        EXPECT_EQ(RegQueryValueExA(key.get(), c.value, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
         EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
         EXPECT_EQ(size, c.data.size() + 1) << "stored with its NUL";
     }
