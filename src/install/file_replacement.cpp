@@ -11,10 +11,6 @@ constexpr char kAsideSuffix[] = ".old";
 constexpr char kSecondAsideSuffix[] = "2";
 constexpr char kFreshCopySuffix[] = ".new";
 
-bool CopyOver(const std::string& source, const std::string& destination) {
-    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
-}
-
 // The name to move destination to, or empty when no usable name fits.
 std::string AsideName(const std::string& destination) {
     std::string aside = destination + kAsideSuffix;
@@ -30,6 +26,10 @@ std::string AsideName(const std::string& destination) {
 }
 
 }  // namespace
+
+bool CopyOver(const std::string& source, const std::string& destination) {
+    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
+}
 
 bool ReplaceFileInUse(const std::string& source, const std::string& destination) {
     // A running executable can't be deleted or overwritten but can be

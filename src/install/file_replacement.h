@@ -2,6 +2,9 @@
 #pragma once
 #include <string>
 
+// Copies source to destination, overwriting a file that is there.
+bool CopyOver(const std::string& source, const std::string& destination);
+
 // Puts source at destination although destination is held open: moves it
 // aside to destination + ".old" (or ".old2" when an older ".old" is stuck)
 // and copies source in its place, the aside file deleted at the next start
