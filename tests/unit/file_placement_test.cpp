@@ -60,7 +60,7 @@ public:
         std::string cmd = '"' + path + '"';
         if (CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                            &si, &pi)) {
-            CloseHandle(pi.hThread);
+            platform::KernelHandle thread(pi.hThread);
             m_process.reset(pi.hProcess);
             WaitForInputIdle(pi.hProcess, 20000);
         }
