@@ -23,10 +23,6 @@ namespace {
 
 constexpr char kProbeSuffix[] = ".toinst";
 
-bool CopyOver(const std::string& source, const std::string& destination) {
-    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
-}
-
 // Whether two paths name one file, however they are spelt (other separators,
 // short names, "..").
 bool SameFile(const std::string& a, const std::string& b) {

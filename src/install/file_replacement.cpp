@@ -11,10 +11,6 @@ constexpr char kAsideSuffix[] = ".old";
 constexpr char kSecondAsideSuffix[] = "2";
 constexpr char kFreshCopySuffix[] = ".new";
 
-bool CopyOver(const std::string& source, const std::string& destination) {
-    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
-}
-
 // The name to move destination to, or empty when no usable name fits.
 std::string AsideName(const std::string& destination) {
     std::string aside = destination + kAsideSuffix;
@@ -30,6 +26,10 @@ std::string AsideName(const std::string& destination) {
 }
 
 }  // namespace
+
+bool CopyOver(const std::string& source, const std::string& destination) {
+    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
+}
 
 bool ReplaceFileInUse(const std::string& source, const std::string& destination) {
     // A running executable can't be deleted or overwritten but can be
@@ -52,8 +52,13 @@ bool ReplaceFileInUse(const std::string& source, const std::string& destination)
     // before the rename, which would fail onto an existing name.
     std::string fresh = destination + kFreshCopySuffix;
     if (platform::FitsPathBuffer(fresh)) {
-        DeleteFileA(fresh.c_str());  // a leftover of an earlier attempt
-        if (CopyOver(source, fresh)) {
+        // A fresh copy already waiting means an earlier run registered the
+        // swap. Registering it again would delete the swapped-in file at the
+        // restart, after the first rename; refreshing the copy is enough, and
+        // removing it first would leave the registered deletion without its
+        // replacement if the copy then failed.
+        const bool swapPending = platform::PathExists(fresh);
+        if (CopyOver(source, fresh) && !swapPending) {
             DeleteAtRestart(destination);
             RenameAtRestart(destination, fresh);
         }

@@ -8,11 +8,10 @@ bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; 
 }  // namespace
 
 void AppendLogLine(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "a");
-    if (f == nullptr) return;  // a lost entry is not reported by design
-    fputs(text.c_str(), f);
-    fputc('\n', f);
-    fclose(f);
+    LogFile f(fopen(path.c_str(), "a"));
+    if (!f) return;  // a lost entry is not reported by design
+    fputs(text.c_str(), f.get());
+    fputc('\n', f.get());
 }
 
 bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize]) {

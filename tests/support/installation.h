@@ -33,9 +33,6 @@ struct LinkInfo {
 // Loads a shortcut file through the shell's link object.
 LinkInfo ReadLink(const std::string& linkPath);
 
-// The lines of a text file without their line breaks.
-std::vector<std::string> ReadLines(const std::string& path);
-
 // The fixed file version of a file as "a.b.c.d", or "" without one.
 std::string FileVersion(const std::string& path);
 

@@ -85,23 +85,8 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD ms) {
     }
 }
 
-std::vector<std::string> FileLines(const std::string& path) {
-    std::vector<std::string> lines;
-    const std::string text = ReadFileText(path);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 bool FileHasLine(const std::string& path, const std::string& line) {
-    for (const std::string& l : FileLines(path))
+    for (const std::string& l : ReadLines(path))
         if (l == line) return true;
     return false;
 }

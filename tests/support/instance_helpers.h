@@ -46,8 +46,7 @@ private:
 // Polls condition every 10 ms; false when it is still false after ms.
 bool WaitUntil(const std::function<bool()>& condition, DWORD ms = 10000);
 
-// The lines of a text file, without their line ends; empty when missing.
-std::vector<std::string> FileLines(const std::string& path);
+// Whether a line of the text file at path is exactly line.
 bool FileHasLine(const std::string& path, const std::string& line);
 
 // "<what> <number>", as the stand-in product records.

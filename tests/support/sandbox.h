@@ -38,6 +38,8 @@ private:
 
 void WriteFileText(const std::string& path, const std::string& text);
 std::string ReadFileText(const std::string& path);  // empty when missing
+// The lines of a text file without their line breaks; none when missing.
+std::vector<std::string> ReadLines(const std::string& path);
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 void DeleteTree(const std::string& path);

@@ -60,7 +60,7 @@ public:
         std::string cmd = '"' + path + '"';
         if (CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                            &si, &pi)) {
-            CloseHandle(pi.hThread);
+            platform::KernelHandle thread(pi.hThread);
             m_process.reset(pi.hProcess);
             WaitForInputIdle(pi.hProcess, 20000);
         }
@@ -338,6 +338,22 @@ TEST_F(FileInUse, UnmovableFileIsReplacedThroughNewAtRestart) {
     SimulateRestart();
     EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
     EXPECT_EQ(ReadFileText(m_exe), "new build");
+}
+
+TEST_F(FileInUse, SecondReplacementBeforeTheRestartKeepsTheFile) {
+    // Setup run twice while the file stays locked: the restart must leave
+    // the later build in place, not delete it after the first swap.
+    {
+        platform::KernelHandle lock = HoldOpen(m_exe, FILE_SHARE_READ);
+        ASSERT_TRUE(lock);
+        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+        WriteFileText(m_source / "Tavlo6.exe", "newer build");
+        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+        EXPECT_EQ(ReadFileText(m_exe + ".new"), "newer build");
+    }
+    SimulateRestart();
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
+    EXPECT_EQ(ReadFileText(m_exe), "newer build");
 }
 
 TEST_F(FileInUse, UnmovableFileStaysWhenNoFreshCopyCanBeMade) {

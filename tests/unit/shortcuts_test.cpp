@@ -19,7 +19,7 @@
 namespace {
 
 using testing_support::LinkInfo;
-using testing_support::ReadFileText;
+using testing_support::ReadLines;
 using testing_support::ReadLink;
 using testing_support::TempFolder;
 
@@ -53,19 +53,6 @@ private:
     HHOOK m_hook = nullptr;
 };
 int MessageBoxWatcher::s_count = 0;
-
-std::vector<std::string> LogLines(const std::string& path) {
-    std::vector<std::string> lines;
-    std::string text = ReadFileText(path);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 class ShortcutsTest : public ::testing::Test {
 protected:
@@ -108,7 +95,7 @@ TEST_F(ShortcutsTest, SavedLinkReadsBackWithPlainTargetAndIsLoggedInOrder) {
         EXPECT_STRCASEEQ(saved.target.c_str(), exe.c_str());
         EXPECT_EQ(saved.workingFolder, c.workingFolder != nullptr ? c.workingFolder : "");
     }
-    EXPECT_EQ(LogLines(Log()), expectedLog);
+    EXPECT_EQ(ReadLines(Log()), expectedLog);
     EXPECT_EQ(m_boxes.count(), 0);
 }
 
@@ -137,7 +124,7 @@ TEST_F(ShortcutsTest, ShortcutSetUsesStringTableNamesInItsOrder) {
         EXPECT_EQ(saved.workingFolder, e.workingFolder);
         expectedLog.push_back("Shell Link: " + e.link);
     }
-    EXPECT_EQ(LogLines(Log()), expectedLog);
+    EXPECT_EQ(ReadLines(Log()), expectedLog);
     EXPECT_EQ(m_boxes.count(), 0);
 }
 
@@ -150,7 +137,7 @@ TEST_F(ShortcutsTest, ExistingLinkIsReplacedAndLoggedAgain) {
     ASSERT_TRUE(saved.loaded);
     EXPECT_STRCASEEQ(saved.target.c_str(), (m_install / "Tavlo6.exe").c_str());
     EXPECT_EQ(saved.workingFolder, "%APPDATA%");
-    EXPECT_EQ(LogLines(Log()), std::vector<std::string>(2, "Shell Link: " + link));
+    EXPECT_EQ(ReadLines(Log()), std::vector<std::string>(2, "Shell Link: " + link));
 }
 
 TEST_F(ShortcutsTest, UnsavedOrOverLongLinksLeaveNoFileEntryOrMessage) {
@@ -162,7 +149,7 @@ TEST_F(ShortcutsTest, UnsavedOrOverLongLinksLeaveNoFileEntryOrMessage) {
     };
     const std::string fitting = linkOfLength(259);
     ASSERT_TRUE(SUCCEEDED(CreateShellLink(exe, fitting, nullptr)));
-    ASSERT_EQ(LogLines(Log()), std::vector<std::string>{"Shell Link: " + fitting});
+    ASSERT_EQ(ReadLines(Log()), std::vector<std::string>{"Shell Link: " + fitting});
 
     const struct {
         const char* note;
@@ -180,7 +167,7 @@ TEST_F(ShortcutsTest, UnsavedOrOverLongLinksLeaveNoFileEntryOrMessage) {
     EXPECT_FALSE(testing_support::FolderExists(m_links / "NoSuchFolder"));
     EXPECT_EQ(testing_support::ListFolder(Group()),
               std::vector<std::string>{fitting.substr(Group().size() + 1)});
-    EXPECT_EQ(LogLines(Log()), std::vector<std::string>{"Shell Link: " + fitting});
+    EXPECT_EQ(ReadLines(Log()), std::vector<std::string>{"Shell Link: " + fitting});
     EXPECT_EQ(m_boxes.count(), 0);
 }
 
