@@ -24,13 +24,50 @@ export TAVELON_RELEASE=$(winpath "$build/release")
 export TAVELON_VARIANTS=$(winpath "$build/variants")
 export TAVELON_TOOLS=$(winpath "$build/testtools")
 
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a wine "$@"
-else
-    wine "$@"
+# GoogleTest writes its report before the program ends. Wine has been seen,
+# rarely, to hang in a process's teardown after the report was complete; the
+# runner then ends the prefix's processes once the report is a few seconds
+# old, takes the result from the report and says so.
+report=$prefix.json
+rm -f "$report"
+gtest_args=()
+case " $* " in *" --gtest_filter="*) gtest_args=("--gtest_output=json:$(winpath "$report")") ;; esac
+
+run_wine() {
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a wine "$@"
+    else
+        wine "$@"
+    fi
+}
+run_wine "$@" "${gtest_args[@]}" &
+child=$!
+report_age=0
+while kill -0 "$child" 2>/dev/null; do
+    if [ -s "$report" ]; then
+        report_age=$((report_age + 1))
+        if [ "$report_age" -ge 20 ]; then
+            echo "run_in_prefix: the test program's report is complete but Wine did not end the process; ending it" >&2
+            wineserver -k 2>/dev/null
+            wait "$child" 2>/dev/null
+            # The first counts in the report are the whole program's.
+            tests=$(grep -m1 -o '"tests": [0-9]*' "$report" | grep -o '[0-9]*$')
+            failures=$(grep -m1 -o '"failures": [0-9]*' "$report" | grep -o '[0-9]*$')
+            if [ "${tests:-0}" -gt 0 ] && [ "${failures:-1}" -eq 0 ]; then
+                rc=0
+            else
+                rc=1
+            fi
+            break
+        fi
+    fi
+    sleep 0.5
+done
+if [ -z "${rc:-}" ]; then
+    wait "$child"
+    rc=$?
 fi
-rc=$?
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
-[ "$rc" -eq 0 ] && [ -z "${TAVELON_KEEP_PREFIX:-}" ] && rm -rf "$prefix"
+[ "$rc" -eq 0 ] && [ -z "${TAVELON_KEEP_PREFIX:-}" ] && rm -rf "$prefix" "$report"
 exit $rc
