@@ -19,6 +19,7 @@
 #include "install/install_sequence.h"
 #include "install/registry_access.h"
 #include "platform/paths.h"
+#include "platform/processes.h"
 #include "wizard/resource.h"
 #include "wizard/setup_dlg.h"
 
@@ -73,15 +74,8 @@ void OpenAddress(const std::string& address) {
 // The product's main program, with its path quoted: unquoted, a folder with
 // spaces such as C:\Program Files\... would let Windows start C:\Program.exe.
 void StartProduct() {
-    std::string commandLine = '"' + g_setup.installDir + product::kMainExeSuffix + '"';
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                       g_setup.installDir.c_str(), &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
+    platform::StartProcess(nullptr, '"' + g_setup.installDir + product::kMainExeSuffix + '"',
+                           g_setup.installDir.c_str());
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <shlobj.h>
 
 #include <cstdlib>
-#include <vector>
 
 #include "app/product.h"
 #include "app/setup_state.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/processes.h"
 #include "uninstall/log_replay.h"
 #include "uninstall/registry_cleanup.h"
 
@@ -40,23 +40,6 @@ std::string MakeTempCopyName(const std::string& folder) {
     return name;
 }
 
-// Starts program with commandLine (argument 0 included) in this process's
-// folder and environment, without waiting for it.
-bool StartProcess(const std::string& program, const std::string& commandLine) {
-    // CreateProcessA may write into its command line.
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &started))
-        return false;
-    platform::KernelHandle process(started.hProcess);
-    platform::KernelHandle thread(started.hThread);
-    return true;
-}
-
 }  // namespace
 
 void StartUninstall() {
@@ -72,7 +55,7 @@ void StartUninstall() {
     std::string commandLine = platform::QuoteIfNeeded(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
                               platform::QuoteIfNeeded(ownPath);
     if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
-    if (!StartProcess(copyPath, commandLine)) return;
+    if (!platform::StartProcess(copyPath.c_str(), commandLine)) return;
 
     // The copy takes this process's place, as an exec call would: nothing of
     // the uninstaller may run after it has started. exit() would run the

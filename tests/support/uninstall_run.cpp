@@ -58,7 +58,7 @@ UninstallRun RunUninstaller(const std::string& commandLine, const std::string& w
     UninstallRun run;
     run.tempFolder = TempPath();
     run.earlierCopies = TempCopies(run.tempFolder);
-    run.uninstaller.reset(StartProgram(commandLine, workingFolder));
+    run.uninstaller = StartProgram(commandLine, workingFolder);
     run.started = run.uninstaller.valid();
     if (!run.started) return run;
     AnswerDialogsFor(60000, &answers, &run.dialogs, PollHandOver, &run);
