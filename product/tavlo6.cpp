@@ -11,11 +11,12 @@
 // as the product does while it asks about unsaved work.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/product.h"
 #include "instances/instance_manager.h"
+#include "log/install_log.h"
 
 COXInstanceManager g_instances(product::kInstanceListName);
 
@@ -24,10 +25,7 @@ namespace {
 void Record(const char* what, unsigned long value) {
     const char* path = getenv("TAVLO6_RECORD");
     if (path == nullptr || *path == '\0') return;
-    FILE* f = fopen(path, "a");
-    if (f == nullptr) return;
-    fprintf(f, "%s %lu\n", what, value);
-    fclose(f);
+    AppendLogLine(path, std::string(what) + ' ' + std::to_string(value));
 }
 
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -50,8 +50,8 @@ void OpenAddress(const std::string& address) {
 // The product's main program, with its path quoted: unquoted, a folder with
 // spaces such as C:\Program Files\... would let Windows start C:\Program.exe.
 void StartProduct() {
-    const std::string commandLine = '"' + g_setup.installDir + product::kMainExeSuffix + '"';
-    platform::StartProcess(nullptr, commandLine, g_setup.installDir.c_str());
+    platform::StartProcess(nullptr, '"' + g_setup.installDir + product::kMainExeSuffix + '"',
+                           g_setup.installDir.c_str());
 }
 
 }  // namespace

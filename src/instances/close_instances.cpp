@@ -36,8 +36,10 @@ bool IsInstanceImage(const std::string& imagePath, const std::string& ownPath) {
     if (name.empty()) return false;
     const std::string ownName = platform::LowerAscii(FileNameOf(ownPath));
     const std::string uninstallerName = platform::LowerAscii(FileNameOf(product::kUninstallerSuffix));
-    return name == platform::LowerAscii(product::kMainExe) || name == ownName || name == "setup.exe" ||
-           name == uninstallerName || IsSelfDeletingCopyName(name);
+    // Any program file whose name holds "setup.exe" runs as the installer.
+    return name == platform::LowerAscii(product::kMainExe) || name == ownName ||
+           name.find("setup.exe") != std::string::npos || name == uninstallerName ||
+           IsSelfDeletingCopyName(name);
 }
 
 void CloseOtherInstances() {

@@ -10,9 +10,9 @@ constexpr WPARAM CLOSE_BY_SETUP = 1001;
 // Whether an executable may be one of the list's members, judged by its
 // file name alone, without regard to letter case: the product's main
 // program "Tavlo6.exe", or a copy of this program, that is a file named as
-// ownPath's file, "setup.exe" (the installer), "TavUnInst.exe" (the
-// installed uninstaller) or "uni*.tmp" (the uninstaller's self-deleting
-// copy). Both arguments are full paths; an empty imagePath never matches.
+// ownPath's file, a name holding "setup.exe" (the installer),
+// "TavUnInst.exe" (the installed uninstaller) or "uni*.tmp" (the
+// uninstaller's self-deleting copy). Both arguments are full paths; an empty imagePath never matches.
 bool IsInstanceImage(const std::string& imagePath, const std::string& ownPath);
 
 // Works on a snapshot of g_instances' list; nothing when it can't be read.

@@ -1,15 +1,17 @@
-// Starting another program without waiting for it.
+// Starting other programs.
 #pragma once
 #include <string>
 
+#include "platform/handles.h"
+
 namespace platform {
 
-// Starts commandLine (argument 0 included). application names the program
-// file, or is null to let CreateProcessA take it from the command line's
-// first word; currentFolder is the new process's current directory, or null
-// for this process's own. No handles are inherited and the process is not
-// waited for. False when it couldn't be started.
-bool StartProcess(const char* application, const std::string& commandLine,
-                  const char* currentFolder);
+// Starts commandLine (argument 0 included) with this process's environment
+// and without handing any handle down, and doesn't wait for it. program
+// names the executable, or is null to take it from the command line;
+// folder is the new process's current folder, or null for this process's
+// own. Returns the new process, or no handle when it couldn't be started.
+KernelHandle StartProcess(const char* program, const std::string& commandLine,
+                          const char* folder = nullptr);
 
 }  // namespace platform

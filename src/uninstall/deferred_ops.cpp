@@ -34,13 +34,17 @@ bool AppendWininitEntry(const std::string& key, const std::string& value) {
     return WritePrivateProfileSectionA(kSection, buffer.data(), kWininit) != FALSE;
 }
 
+// An empty path names no file. The system refuses it, but WININIT.INI
+// would take "NUL=" with nothing after it and report success.
 bool DeleteAtRestart(const std::string& path) {
+    if (path.empty()) return false;
     if (platform::Calls().moveFileEx(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
         return true;
     return AppendWininitEntry("NUL", path);
 }
 
 bool RenameAtRestart(const std::string& target, const std::string& source) {
+    if (target.empty() || source.empty()) return false;
     if (platform::Calls().moveFileEx(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT))
         return true;
     return AppendWininitEntry(target, source);

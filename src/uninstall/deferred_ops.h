@@ -5,11 +5,11 @@
 #include <string>
 
 // Deletes path at the next start of Windows. True when either mechanism
-// took the request.
+// took the request; false, with nothing scheduled, for an empty path.
 bool DeleteAtRestart(const std::string& path);
 
 // Renames source to target at the next start of Windows (target must not
-// exist by then).
+// exist by then). False, with nothing scheduled, when either is empty.
 bool RenameAtRestart(const std::string& target, const std::string& source);
 
 // Appends "key=value" to the "rename" section of WININIT.INI, keeping every

@@ -124,7 +124,10 @@ int DeleteMatching(const std::string& name, const std::string& folder) {
     const std::string matchHead = head + platform::FolderPartWithSeparator(name);
     int deleted = 0;
     do {
-        // Folders (".", ".." and real ones) fail DeleteFileA and so stay.
+        // Folders (".", ".." and real ones) are never deleted, and their
+        // attributes are left alone: "." and ".." name the searched folder
+        // and its parent, such as the user's programs folder.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         std::string path = matchHead + found.cFileName;
         if (platform::FitsPathBuffer(path) && DeleteProductFile(path)) ++deleted;
     } while (FindNextFileA(find.get(), &found));

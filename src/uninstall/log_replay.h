@@ -17,8 +17,9 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
 
 // Deletes the files matching name (which may begin with a subfolder and hold
 // wildcards in its last component) in folder, read-only and hidden ones
-// included; subfolders are neither entered nor removed. Returns how many
-// went. A search path or a match's path over 259 characters is skipped.
+// included; folders that match are neither entered, removed nor changed.
+// Returns how many went. A search path or a match's path over 259
+// characters is skipped.
 int DeleteMatching(const std::string& name, const std::string& folder);
 
 // Deletes "Tavelon 6.lnk" from the startup and desktop folders and the

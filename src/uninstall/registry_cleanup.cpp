@@ -32,8 +32,8 @@ bool SubkeyName(HKEY key, DWORD index, char (&name)[kKeyNameBuffer]) {
 }
 
 // The value as text, whatever its length; false when it can't be read. The
-// size is asked first so that a long former handler is given back whole
-// rather than taken for missing.
+// size is asked first so that a long value is not taken for missing: a long
+// association still names the product, a long former one is given back whole.
 bool ReadStringValue(HKEY key, const char* name, std::string* text) {
     text->clear();
     DWORD size = 0;

@@ -54,7 +54,7 @@ void StartUninstall() {
     std::string commandLine = platform::QuoteIfNeeded(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
                               platform::QuoteIfNeeded(ownPath);
     if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
-    if (!platform::StartProcess(copyPath.c_str(), commandLine, nullptr)) return;
+    if (!platform::StartProcess(copyPath.c_str(), commandLine)) return;
 
     // The copy takes this process's place, as an exec call would: nothing of
     // the uninstaller may run after it has started. exit() would run the

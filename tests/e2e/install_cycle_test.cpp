@@ -106,15 +106,7 @@ protected:
 
 TEST_F(InstalledProduct, SilentRemoval) {
     UninstallRun run = Uninstall(" -s", {});
-
-    // The uninstaller hands over and ends at once, leaving the copy running.
-    EXPECT_EQ(run.uninstallerExit, 0u);
-    EXPECT_TRUE(run.copyOutlivedUninstaller);
-    ASSERT_EQ(run.copyPath.rfind(TempPath() + "uni", 0), 0u) << "no uni*.tmp copy ran: " << run.copyPath;
-    ASSERT_EQ(run.copyPath.find(' '), std::string::npos) << run.copyPath;
-    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\" -s");
-    EXPECT_EQ(run.copyExit, 0u);
-    EXPECT_TRUE(run.dialogs.empty()) << run.dialogs[0].text;
+    ExpectCompleteRun(run, m_uninstaller, true);
 
     ExpectRemoved();
     EXPECT_FALSE(FolderExists(m_installDir));
@@ -123,17 +115,7 @@ TEST_F(InstalledProduct, SilentRemoval) {
 
 TEST_F(InstalledProduct, InteractiveRemovalAsksAndReports) {
     UninstallRun run = Uninstall("", {IDYES, IDOK});
-
-    EXPECT_EQ(run.uninstallerExit, 0u);
-    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\"");
-    EXPECT_EQ(run.copyExit, 0u);
-    ASSERT_EQ(run.dialogs.size(), 2u);
-    EXPECT_EQ(run.dialogs[0].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[0].text, expected::kConfirmUninstall);
-    EXPECT_EQ(run.dialogs[0].pressed, IDYES);
-    EXPECT_EQ(run.dialogs[1].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[1].text, expected::kUninstalled);
-    EXPECT_EQ(run.dialogs[1].pressed, IDOK);
+    ExpectCompleteRun(run, m_uninstaller, false);
 
     ExpectRemoved();
     EXPECT_FALSE(FolderExists(m_installDir));

@@ -126,8 +126,9 @@ TEST(Startup, UninstallerAsksAndNoChangesNothing) {
 TEST(Startup, UninstallConfirmationIsYesNoWithNoAsDefault) {
     TempFolder dir;
     const std::string uninstaller = PlaceProgram(dir.path(), "TavUnInst.exe");
-    HANDLE process = StartProgram(Quoted(uninstaller));
-    ASSERT_NE(process, nullptr);
+    platform::KernelHandle owner = StartProgram(Quoted(uninstaller));
+    ASSERT_TRUE(owner);
+    const HANDLE process = owner.get();
     HWND box = WaitForDialogOf(process, 20000);
     ASSERT_NE(box, nullptr);
     char caption[64] = {0};
@@ -163,7 +164,6 @@ TEST(Startup, UninstallConfirmationIsYesNoWithNoAsDefault) {
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
     EXPECT_EQ(WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
-    CloseHandle(process);
     EXPECT_TRUE(FileExists(uninstaller));
 }
 

@@ -140,14 +140,7 @@ protected:
 
 TEST_F(Uninstall, SilentHandsOverToTheCopyWhichRemovesEverythingLogged) {
     UninstallRun run = UninstallWith(" -s", {});
-
-    EXPECT_EQ(run.uninstallerExit, 0u);
-    ASSERT_FALSE(run.copyPath.empty()) << "no uni*.tmp copy ran";
-    EXPECT_TRUE(run.copyOutlivedUninstaller);
-    ASSERT_EQ(run.copyPath.find(' '), std::string::npos) << run.copyPath;
-    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\" -s");
-    EXPECT_EQ(run.copyExit, 0u);
-    EXPECT_TRUE(run.dialogs.empty()) << run.dialogs[0].text;
+    ExpectCompleteRun(run, m_uninstaller, true);
 
     ExpectInstallationRemoved();
     EXPECT_FALSE(FolderExists(m_install));
@@ -160,17 +153,7 @@ TEST_F(Uninstall, SilentHandsOverToTheCopyWhichRemovesEverythingLogged) {
 
 TEST_F(Uninstall, InteractiveAsksThenReportsCompletion) {
     UninstallRun run = UninstallWith("", {IDYES, IDOK});
-
-    EXPECT_EQ(run.uninstallerExit, 0u);
-    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + m_uninstaller + "\"");
-    ASSERT_EQ(run.dialogs.size(), 2u);
-    EXPECT_EQ(run.dialogs[0].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[0].text, expected::kConfirmUninstall);
-    EXPECT_EQ(run.dialogs[0].pressed, IDYES);
-    EXPECT_EQ(run.dialogs[1].caption, "Tavelon Setup");
-    EXPECT_EQ(run.dialogs[1].text, expected::kUninstalled);
-    EXPECT_EQ(run.dialogs[1].pressed, IDOK);
-    EXPECT_EQ(run.copyExit, 0u);
+    ExpectCompleteRun(run, m_uninstaller, false);
 
     ExpectInstallationRemoved();
     EXPECT_FALSE(FolderExists(m_install));

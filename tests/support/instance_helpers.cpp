@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/processes.h"
 #include "sandbox.h"
 
 namespace testing_support {
@@ -40,16 +41,8 @@ ChildProcess::ChildProcess(const std::string& exe, const std::string& args, cons
     ScopedEnv scoped(env);
     std::string cmd = "\"" + exe + "\"";
     if (!args.empty()) cmd += " " + args;
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back('\0');
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return;
-    CloseHandle(pi.hThread);
-    m_process.reset(pi.hProcess);
-    m_pid = pi.dwProcessId;
+    m_process = platform::StartProcess(exe.c_str(), cmd);
+    if (m_process) m_pid = GetProcessId(m_process.get());
 }
 
 ChildProcess::~ChildProcess() { Kill(); }

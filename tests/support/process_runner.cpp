@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/processes.h"
+
 namespace testing_support {
 
 namespace {
@@ -70,17 +72,9 @@ int AnswerVisibleDialogs(std::vector<int>* answers, std::vector<SeenDialog>* see
 
 }  // namespace
 
-HANDLE StartProgram(const std::string& commandLine, const std::string& workingFolder) {
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    std::vector<char> cmd(commandLine.begin(), commandLine.end());
-    cmd.push_back('\0');
-    if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &si, &pi))
-        return nullptr;
-    CloseHandle(pi.hThread);
-    return pi.hProcess;
+platform::KernelHandle StartProgram(const std::string& commandLine, const std::string& workingFolder) {
+    return platform::StartProcess(nullptr, commandLine,
+                                  workingFolder.empty() ? nullptr : workingFolder.c_str());
 }
 
 void AnswerDialogsFor(DWORD durationMs, std::vector<int>* answers, std::vector<SeenDialog>* seen,
@@ -96,8 +90,9 @@ void AnswerDialogsFor(DWORD durationMs, std::vector<int>* answers, std::vector<S
 RunResult RunProgram(const std::string& commandLine, const RunOptions& options) {
     RunResult result;
     std::vector<int> answers = options.answers;
-    HANDLE process = StartProgram(commandLine, options.workingFolder);
-    if (process == nullptr) return result;
+    platform::KernelHandle owner = StartProgram(commandLine, options.workingFolder);
+    if (!owner) return result;
+    const HANDLE process = owner.get();
     DWORD start = GetTickCount();
     for (;;) {
         AnswerVisibleDialogs(&answers, &result.dialogs);
@@ -112,7 +107,6 @@ RunResult RunProgram(const std::string& commandLine, const RunOptions& options) 
         }
     }
     GetExitCodeProcess(process, &result.exitCode);
-    CloseHandle(process);
     if (options.settleMs > 0) AnswerDialogsFor(options.settleMs, &answers, &result.dialogs);
     return result;
 }

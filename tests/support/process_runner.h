@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/handles.h"
+
 namespace testing_support {
 
 struct SeenDialog {
@@ -41,7 +43,7 @@ RunResult RunProgram(const std::string& commandLine, const RunOptions& options =
 void AnswerDialogsFor(DWORD durationMs, std::vector<int>* answers, std::vector<SeenDialog>* seen,
                       bool (*stop)(void*) = nullptr, void* context = nullptr);
 
-// Starts commandLine without waiting; the process handle, or null.
-HANDLE StartProgram(const std::string& commandLine, const std::string& workingFolder = "");
+// Starts commandLine without waiting; the process, or no handle.
+platform::KernelHandle StartProgram(const std::string& commandLine, const std::string& workingFolder = "");
 
 }  // namespace testing_support

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/processes.h"
+
 namespace testing_support {
 
 namespace {
@@ -139,14 +141,9 @@ std::string ToolsDir() { return EnvValue("TAVELON_TOOLS"); }
 
 void SimulateRestart() {
     // Wine's start-up processing: pending renames and deletions, WININIT.INI.
-    STARTUPINFOA si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    char cmd[] = "wineboot.exe -r";
-    ASSERT_TRUE(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    ASSERT_EQ(WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    platform::KernelHandle wineboot = platform::StartProcess(nullptr, "wineboot.exe -r");
+    ASSERT_TRUE(wineboot);
+    ASSERT_EQ(WaitForSingleObject(wineboot.get(), 60000), WAIT_OBJECT_0);
 }
 
 std::string RegValue(HKEY root, const std::string& key, const char* value, bool* exists) {

@@ -1,5 +1,8 @@
 #include "uninstall_run.h"
 
+#include <gtest/gtest.h>
+
+#include "expected.h"
 #include "process_probe.h"
 #include "sandbox.h"
 
@@ -58,7 +61,7 @@ UninstallRun RunUninstaller(const std::string& commandLine, const std::string& w
     UninstallRun run;
     run.tempFolder = TempPath();
     run.earlierCopies = TempCopies(run.tempFolder);
-    run.uninstaller.reset(StartProgram(commandLine, workingFolder));
+    run.uninstaller = StartProgram(commandLine, workingFolder);
     run.started = run.uninstaller.valid();
     if (!run.started) return run;
     AnswerDialogsFor(60000, &answers, &run.dialogs, PollHandOver, &run);
@@ -67,6 +70,26 @@ UninstallRun RunUninstaller(const std::string& commandLine, const std::string& w
         GetExitCodeProcess(run.copy.get(), &run.copyExit);
     }
     return run;
+}
+
+void ExpectCompleteRun(const UninstallRun& run, const std::string& uninstaller, bool silent) {
+    EXPECT_EQ(run.uninstallerExit, 0u);
+    EXPECT_TRUE(run.copyOutlivedUninstaller);
+    ASSERT_EQ(run.copyPath.rfind(TempPath() + "uni", 0), 0u) << "no uni*.tmp copy ran: " << run.copyPath;
+    ASSERT_EQ(run.copyPath.find(' '), std::string::npos) << run.copyPath;
+    EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + uninstaller + "\"" + (silent ? " -s" : ""));
+    EXPECT_EQ(run.copyExit, 0u);
+    if (silent) {
+        EXPECT_TRUE(run.dialogs.empty()) << run.dialogs[0].text;
+        return;
+    }
+    ASSERT_EQ(run.dialogs.size(), 2u);
+    EXPECT_EQ(run.dialogs[0].caption, expected::kCaption);
+    EXPECT_EQ(run.dialogs[0].text, expected::kConfirmUninstall);
+    EXPECT_EQ(run.dialogs[0].pressed, IDYES);
+    EXPECT_EQ(run.dialogs[1].caption, expected::kCaption);
+    EXPECT_EQ(run.dialogs[1].text, expected::kUninstalled);
+    EXPECT_EQ(run.dialogs[1].pressed, IDOK);
 }
 
 }  // namespace testing_support

@@ -41,4 +41,11 @@ std::set<std::string> TempCopies(const std::string& tempFolder);
 UninstallRun RunUninstaller(const std::string& commandLine, const std::string& workingFolder,
                             std::vector<int> answers);
 
+// A complete run from the default temporary folder, whose path has no
+// space: the uninstaller ended with 0 and left its uni*.tmp copy running;
+// the copy got the uninstaller's quoted path (and "-s" when silent) and
+// ended with 0. Silent, no dialog was shown; otherwise the confirmation was
+// answered Yes and the completion message OK.
+void ExpectCompleteRun(const UninstallRun& run, const std::string& uninstaller, bool silent);
+
 }  // namespace testing_support

@@ -26,6 +26,8 @@ TEST(InstanceImage, NameRule) {
         {"C:\\Program Files\\Tavelon 6\\Tavlo6.exe", true},
         {"C:\\PROGRA~1\\TAVELO~1\\TAVLO6.EXE", true},         // letter case doesn't count
         {"Z:\\rel\\setup.exe", true},
+        {"C:\\Downloads\\Tavelon6_Setup.exe", true},      // an installer by its name
+        {"C:\\Tools\\mysetup.exe", true},
         {"C:\\Program Files\\Tavelon 6\\TavUnInst.exe", true},
         {"C:\\users\\u\\Temp\\uni3F2A.tmp", true},            // the self-deleting copy
         {"C:\\users\\u\\Temp\\UNI1.TMP", true},
@@ -33,10 +35,11 @@ TEST(InstanceImage, NameRule) {
         {"C:\\Windows\\notepad.exe", false},
         {"C:\\Tools\\Tavlo6.exe.bak", false},
         {"C:\\Tools\\MyTavlo6.exe", false},
-        {"C:\\Tools\\mysetup.exe", false},
+        {"C:\\Tools\\setup.ex", false},
         {"C:\\users\\u\\Temp\\uni.tmp", false},               // no unique part
         {"C:\\users\\u\\Temp\\abc3F.tmp", false},
         {"C:\\Tavlo6.exe\\viewer.exe", false},                 // only the file name counts
+        {"C:\\setup.exe.d\\viewer.exe", false},
         {"", false},
     };
     for (const Case& c : cases) {

@@ -130,6 +130,23 @@ TEST_F(DeferredOpsTest, FallbackKeepsASectionLongerThan16K) {
     EXPECT_EQ(RenameSection(), entries);
 }
 
+// A path that couldn't be had (one too long for a path buffer reads as
+// empty) names no file: nothing is scheduled, and the caller hears so.
+TEST_F(DeferredOpsTest, EmptyPathSchedulesNothing) {
+    const std::string file = m_dir / "Tavlo6.exe";
+    WriteFileText(file, "content");
+    for (bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "fallback" : "system operations");
+        if (refused) RefuseSystemOperations();
+        EXPECT_FALSE(DeleteAtRestart(""));
+        EXPECT_FALSE(RenameAtRestart("", file));
+        EXPECT_FALSE(RenameAtRestart(file, ""));
+        EXPECT_TRUE(RenameSection().empty());
+    }
+    SimulateRestart();
+    EXPECT_EQ(ReadFileText(file), "content");
+}
+
 TEST_F(DeferredOpsTest, BothMechanismsFailing) {
     RefuseSystemOperations();
     // A folder in the place of WININIT.INI can't be written as a file.
@@ -140,3 +157,4 @@ TEST_F(DeferredOpsTest, BothMechanismsFailing) {
 }
 
 }  // namespace
+

@@ -9,6 +9,7 @@
 #include "app/setup_state.h"
 #include "install/file_placement.h"
 #include "platform/handles.h"
+#include "platform/processes.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -54,16 +55,8 @@ platform::KernelHandle HoldOpen(const std::string& path, DWORD share) {
 class RunningProgram {
 public:
     explicit RunningProgram(const std::string& path) {
-        STARTUPINFOA si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        std::string cmd = '"' + path + '"';
-        if (CreateProcessA(path.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &si, &pi)) {
-            platform::KernelHandle thread(pi.hThread);
-            m_process.reset(pi.hProcess);
-            WaitForInputIdle(pi.hProcess, 20000);
-        }
+        m_process = platform::StartProcess(path.c_str(), '"' + path + '"');
+        if (m_process) WaitForInputIdle(m_process.get(), 20000);
     }
     ~RunningProgram() { Stop(); }
     bool running() const {

@@ -227,6 +227,34 @@ TEST_F(InstanceList, CreatorInitialisesTheBlockUnderTheListMutex) {
     EXPECT_EQ(view.Listed(), (std::vector<DWORD>{a->pid()}));
 }
 
+// Any process of the session may write the block: a count out of range is
+// read as the nearest valid one, so nothing is read past the 1000 ids.
+TEST_F(InstanceList, CountOutOfRangeIsReadInRange) {
+    struct Case {
+        LONG written;
+        int counted;
+    };
+    const Case cases[] = {{-1, 0}, {LONG(0x80000000), 0}, {1001, 1000}, {0x7FFFFFFF, 1000}};
+    COXInstanceManager member("Corrupt.Count");
+    SharedBlockView view("Corrupt.Count");
+    ASSERT_TRUE(view.valid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        for (DWORD i = 0; i < kMaxInstances; ++i) view.block().instancePids[i] = 0x40000000 + i;
+        view.block().instanceCount = c.written;
+
+        EXPECT_EQ(member.CountInstances(), c.counted);
+        CDWordArray pids;
+        ASSERT_TRUE(member.CopyInstancePids(pids));
+        EXPECT_EQ(pids.size(), static_cast<size_t>(c.counted));
+        if (!pids.empty()) {
+            EXPECT_EQ(pids.back(), 0x40000000u + kMaxInstances - 1);
+        }
+        EXPECT_FALSE(member.AddInstance(self)) << "no room past a full or broken list";
+        EXPECT_EQ(member.RemoveInstance(0x40000000), c.counted > 0);
+    }
+}
+
 // Names held by objects of another kind make the list unreachable; the
 // manager then works as if no other process ran, and never throws.
 TEST_F(InstanceList, UnreachableListCountsNothing) {

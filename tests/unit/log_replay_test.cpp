@@ -136,6 +136,11 @@ const FilesCase kFilesCases[] = {
      nullptr,
      {"top.tvs", "Samples\\", "Samples\\a.tvs", "Samples\\b.tvs", "Samples\\Deep\\", "Samples\\Deep\\c.tvs"},
      {"Samples\\", "Samples\\Deep\\", "Samples\\Deep\\c.tvs", "top.tvs"}},
+    {"subfolder written with a slash: the match in it goes, not its namesake above",
+     {"File Copy: Samples/*.tvs"},
+     nullptr,
+     {"a.tvs", "Samples\\", "Samples\\a.tvs"},
+     {"Samples\\", "a.tvs"}},
     {"folders after files; outer before inner leaves the outer",
      {"Make Dir: Outer", "Make Dir: Outer\\Inner", "Make Dir: Data", "File Copy: Data\\x.dat"},
      nullptr,
@@ -192,6 +197,25 @@ TEST(DeleteMatching, CountsDeletedFilesAndSkipsWhatDoesNotFit) {
     const std::string longName = std::string(260, '?') + "*.log";
     EXPECT_EQ(DeleteMatching(longName, install.path()), 0);
     EXPECT_TRUE(FileExists(install / "z.log"));
+}
+
+// "*.*" also matches "." and "..": the folder searched and the one above it,
+// which may be the user's programs folder or Program Files. Folders are not
+// deleted, and their attributes are not the removal's to change either.
+TEST(DeleteMatching, FoldersKeepTheirAttributes) {
+    TempFolder root;
+    MakeEntries(root.path(), {"Group\\", "Group\\a.lnk", "Group\\Sub\\"});
+    const std::string folders[] = {root.path(), root / "Group", root / "Group\\Sub"};
+    for (const std::string& f : folders)
+        ASSERT_TRUE(SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_HIDDEN)) << f;
+    for (const std::string& f : folders)
+        ASSERT_NE(GetFileAttributesA(f.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << f << " can't be hidden";
+
+    EXPECT_EQ(DeleteMatching("*.*", root / "Group\\"), 1);
+
+    EXPECT_FALSE(FileExists(root / "Group\\a.lnk"));
+    for (const std::string& f : folders)
+        EXPECT_NE(GetFileAttributesA(f.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << f;
 }
 
 // --- RemoveStandardShortcuts -------------------------------------------

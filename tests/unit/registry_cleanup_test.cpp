@@ -124,6 +124,7 @@ struct TypeCase {
 };
 
 const std::string kLongFormer = "C:\\Viewers\\" + std::string(600, 'v') + ".exe \"%1\"";
+const std::string kLongProductApp = "C:\\" + std::string(600, 'p') + "\\Tavlo6.exe \"%1\"";
 
 const TypeCase kTypeCases[] = {
     // The product's type with a former application gets it back.
@@ -134,6 +135,8 @@ const TypeCase kTypeCases[] = {
     {".bmp", kProductApp.c_str(), "", nullptr, nullptr},
     // A former application longer than a 512-byte buffer is given back whole.
     {".tif", kProductApp.c_str(), kLongFormer.c_str(), kLongFormer.c_str(), nullptr},
+    // The product is recognised in a value longer than a 512-byte buffer too.
+    {".dib", kLongProductApp.c_str(), kViewerApp.c_str(), kViewerApp.c_str(), nullptr},
     // Another program's type stays as it is, its "TavloOld" included.
     {".gif", kViewerApp.c_str(), "C:\\Old\\old.exe", kViewerApp.c_str(), "C:\\Old\\old.exe"},
     // The product is recognised by its exact file name only.
