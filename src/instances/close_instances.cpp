@@ -10,8 +10,7 @@
 namespace {
 
 std::string FileNameOf(const std::string& path) {
-    const size_t pos = path.find_last_of("\\/");
-    return pos == std::string::npos ? path : path.substr(pos + 1);
+    return path.substr(platform::FolderPartWithSeparator(path).size());
 }
 
 bool IsSelfDeletingCopyName(const std::string& lowerName) {
