@@ -6,6 +6,7 @@
 #include "instances/instance_manager.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/system_calls.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void CloseOtherInstances() {
         // What the product does with the request is its own affair; it is
         // ended all the same, so unsaved work is lost (the user was warned).
         PostMessageA(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);
-        Sleep(10);
+        platform::Calls().sleep(10);
         platform::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
         if (process) TerminateProcess(process.get(), 0);
     }

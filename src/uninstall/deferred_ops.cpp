@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/file_calls.h"
+#include "platform/system_calls.h"
 
 namespace {
 constexpr char kWininit[] = "WININIT.INI";

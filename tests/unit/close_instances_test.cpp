@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/setup_state.h"
+#include "close_request_wait.h"
 #include "instance_helpers.h"
 #include "instances/close_instances.h"
 #include "instances/instance_manager.h"
@@ -51,7 +52,9 @@ TEST(InstanceImage, NameRule) {
 
 class CloseInstances : public ::testing::Test {
 protected:
+    void SetUp() override { AwaitCloseRequestsRecordedIn(temp.path()); }
     void TearDown() override {
+        RestoreCloseWait();
         CDWordArray pids;
         if (g_instances.CopyInstancePids(pids))
             for (DWORD pid : pids) g_instances.RemoveInstance(pid);
@@ -91,7 +94,7 @@ TEST_F(CloseInstances, RequestsAndEndsEachOtherInstanceInListOrder) {
     auto a = StartCopy("Tavlo6.exe");
     auto b = StartCopy("TavUnInst.exe");
     platform::KernelHandle go(CreateEventA(nullptr, TRUE, FALSE, "TavelonTestClosePassGo"));
-    ChildProcess pass(ToolsDir() + "\\close_pass.exe", "TavelonTestClosePassGo");
+    ChildProcess pass(ToolsDir() + "\\close_pass.exe", "TavelonTestClosePassGo \"" + temp.path() + "\"");
     ASSERT_TRUE(pass.started()) << ToolsDir();
     ASSERT_TRUE(WaitUntil([&] {
         return SharedBlockView(kProductList).Listed() == std::vector<DWORD>{a->pid(), b->pid(), pass.pid()};

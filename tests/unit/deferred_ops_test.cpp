@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_calls.h"
+#include "platform/system_calls.h"
 #include "sandbox.h"
 #include "uninstall/deferred_ops.h"
 
@@ -67,7 +67,7 @@ protected:
     }
 
     TempFolder m_dir;
-    const decltype(platform::FileCalls::moveFileEx) m_systemMove = platform::Calls().moveFileEx;
+    const decltype(platform::SystemCalls::moveFileEx) m_systemMove = platform::Calls().moveFileEx;
 };
 
 TEST_F(DeferredOpsTest, SystemOperationsRunAtRestartInRegisteredOrder) {
