@@ -1,7 +1,18 @@
 # Installs what building and running the program needs, when it is missing:
 # the MinGW-w64 cross compiler, CMake, Debian's GoogleTest sources, Wine
-# (32- and 64-bit) and Xvfb. Source this file and call ensure_deps.
+# (32- and 64-bit) and Xvfb; then makes sure that 32-bit x86 code runs
+# (i386.sh) and says how. Source this file and call ensure_deps.
+. "$(dirname "${BASH_SOURCE[0]}")/i386.sh"
+
 ensure_deps() {
+    # Once per command: the demo starts itself again on a virtual display.
+    [ -n "${TAVELON_DEPS_READY:-}" ] && return 0
+    ensure_packages
+    ensure_i386_runs
+    export TAVELON_DEPS_READY=1
+}
+
+ensure_packages() {
     local need=()
     command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools)
     command -v cmake >/dev/null || need+=(cmake)
