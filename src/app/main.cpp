@@ -1,6 +1,20 @@
 #include <windows.h>
 
 #include "framework/win_app.h"
+#include "platform/system_library.h"
+
+// The run-time library's own entry point, which builds the process-wide
+// objects and then calls WinMain.
+extern "C" int WinMainCRTStartup();
+
+// The process's entry point (named to the linker in CMakeLists.txt). The
+// library search is restricted before any other code of the program runs:
+// the run-time start-up, the constructors of the process-wide objects and
+// WinMain all come after it.
+extern "C" __attribute__((force_align_arg_pointer)) int ProcessEntry() {
+    platform::RestrictLibrarySearch();
+    return WinMainCRTStartup();
+}
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return RunApplication(instance);
