@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/exit_codes.h"
 #include "app/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
@@ -25,7 +26,7 @@ namespace {
     DeleteFileA(uninstallerPath.c_str());  // a locked uninstaller just stays
     RunUninstall(folder);
     if (!g_setup.silent) AppMessageBox(LoadResString(IDS_UNINSTALLED), MB_OK);
-    exit(0);
+    exit(exitcode::kSuccess);
 }
 
 }  // namespace
@@ -49,20 +50,29 @@ BOOL CSetupApp::InitInstance() {
     const bool installer = IsInstallerRole(args, ModulePath());
     if (!installer && !g_setup.silent &&
         SystemMessageBox(LoadResString(IDS_CONFIRM_UNINSTALL), title,
-                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+                         MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+        m_exitCode = exitcode::kUserExit;
         return FALSE;
+    }
 
     const int others = CountInstances() - 1;
     if (others > 0) {
         if (installer && !QuietCloseRequested(args) &&
             SystemMessageBox(InstanceQuestion(others), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
             SystemMessageBox(LoadResString(IDS_SETUP_ABORTED), title, MB_OK | MB_ICONINFORMATION);
+            m_exitCode = exitcode::kUserExit;
             return TRUE;
         }
         CloseOtherInstances();
     }
 
-    if (installer) return RunInstall() != 0;
-    StartUninstall();
+    if (installer) {
+        const int result = RunInstall();
+        m_exitCode = exitcode::AfterInstall(result, g_setup.installFailed,
+                                            RestartOperationsRegistered());
+        return result != 0;
+    }
+    StartUninstall();  // returns only when the copy couldn't be started
+    m_exitCode = exitcode::kFailure;
     return FALSE;
 }

@@ -3,9 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "app/setup_state.h"
+#include "platform/file_version.h"
 
 uint32_t VersionNumber(const VersionQuad& v) {
     return v.major * 1000000u + v.minor * 10000u + v.build * 100u + v.revision;
@@ -13,20 +13,13 @@ uint32_t VersionNumber(const VersionQuad& v) {
 
 void ReadFileVersion(const std::string& path) {
     g_setup.version = VersionQuad();
-    DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeA(path.c_str(), &handle);
-    if (size == 0) return;
-    std::vector<char> info(size);
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, info.data())) return;
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT fixedSize = 0;
-    if (!VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize) ||
-        fixed == nullptr || fixedSize < sizeof(VS_FIXEDFILEINFO))
-        return;
-    g_setup.version.major = HIWORD(fixed->dwFileVersionMS);
-    g_setup.version.minor = LOWORD(fixed->dwFileVersionMS);
-    g_setup.version.build = HIWORD(fixed->dwFileVersionLS);
-    g_setup.version.revision = LOWORD(fixed->dwFileVersionLS);
+    DWORD high = 0;
+    DWORD low = 0;
+    if (!platform::ReadFixedFileVersion(path, &high, &low)) return;
+    g_setup.version.major = HIWORD(high);
+    g_setup.version.minor = LOWORD(high);
+    g_setup.version.build = HIWORD(low);
+    g_setup.version.revision = LOWORD(low);
 }
 
 std::string VersionText(const VersionQuad& v) {

@@ -15,12 +15,15 @@ public:
     virtual BOOL InitInstance() { return FALSE; }
     // Runs the message loop while a main window exists; returns the exit code.
     virtual int Run();
-    virtual int ExitInstance() { return 0; }
+    // The program's exit code after the framework's normal exit.
+    virtual int ExitInstance() { return m_exitCode; }
 
     HINSTANCE m_hInstance = nullptr;
     // The window that owns the framework's message boxes (the wizard while
     // it runs); null otherwise. A dialog that is destroyed clears it.
     HWND m_hMainWnd = nullptr;
+    // What ExitInstance returns; the start-up routine sets it.
+    int m_exitCode = 0;
 };
 
 // The one application object, or null before it is built.

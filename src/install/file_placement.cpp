@@ -13,6 +13,7 @@
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/system_library.h"
 
 using platform::FitsPathBuffer;
 using platform::JoinPath;
@@ -20,8 +21,6 @@ using platform::PathExists;
 using platform::WithSeparator;
 
 namespace {
-
-constexpr char kProbeSuffix[] = ".toinst";
 
 // Whether two paths name one file, however they are spelt (other separators,
 // short names, "..").
@@ -159,15 +158,8 @@ bool LibraryMissing(const std::string& argument) {
     std::string name = argument.substr(0, argument.find('>'));
     const size_t end = name.find_last_not_of(" \t\r\n\v\f");
     name.resize(end == std::string::npos ? 0 : end + 1);
-
-    // The folder of the running program comes first in the library search:
-    // hide the copy that lies beside the setup program while the system
-    // looks for its own.
-    const std::string beside = WithSeparator(g_setup.sourceDir) + name;
-    const std::string hidden = beside + kProbeSuffix;
-    const bool hide = FitsPathBuffer(hidden);
-    if (hide) MoveFileA(beside.c_str(), hidden.c_str());
-    platform::Module library(LoadLibraryA(name.c_str()));
-    if (hide) MoveFileA(hidden.c_str(), beside.c_str());
-    return !library;
+    // Only the system folder is asked, and nothing is run: a library of that
+    // name beside the setup program, in the current or the temporary folder
+    // is neither found nor started.
+    return !platform::SystemHasLibrary(name);
 }

@@ -31,6 +31,7 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
 void CreateFolderChain(const std::string& path);
 
 // The library probe of a "File Copy ind: " argument: true when the system
-// can't load the named library without the copy beside the setup program
-// (the name before any ">", which is hidden as name + ".toinst" meanwhile).
+// folder holds no library of the name before any ">" (nor when the name has
+// a folder part). Nothing of the library runs, and no other folder is
+// looked at.
 bool LibraryMissing(const std::string& argument);

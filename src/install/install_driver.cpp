@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/command_line.h"
+#include "app/exit_codes.h"
 #include "app/product.h"
 #include "app/setup_state.h"
 #include "framework/message_box.h"
@@ -81,7 +82,7 @@ void ReadInstallOptions(const ArgList& args) {
 [[noreturn]] void StopDamagedSetup() {
     AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);
     OpenAddress(product::kWebSite);
-    exit(1);
+    exit(exitcode::kDamagedSetup);
 }
 
 std::string HomePageQuery(const std::string& homePagePath) {

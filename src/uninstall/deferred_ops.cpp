@@ -11,6 +11,9 @@ namespace {
 constexpr char kWininit[] = "WININIT.INI";
 constexpr char kSection[] = "rename";
 constexpr DWORD kInitialSectionBuffer = 16384;
+
+// Set once any operation has been taken by either mechanism.
+bool g_registered = false;
 }  // namespace
 
 bool AppendWininitEntry(const std::string& key, const std::string& value) {
@@ -38,14 +41,20 @@ bool AppendWininitEntry(const std::string& key, const std::string& value) {
 // would take "NUL=" with nothing after it and report success.
 bool DeleteAtRestart(const std::string& path) {
     if (path.empty()) return false;
-    if (platform::Calls().moveFileEx(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
-        return true;
-    return AppendWininitEntry("NUL", path);
+    const bool taken =
+        platform::Calls().moveFileEx(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ||
+        AppendWininitEntry("NUL", path);
+    g_registered = g_registered || taken;
+    return taken;
 }
 
 bool RenameAtRestart(const std::string& target, const std::string& source) {
     if (target.empty() || source.empty()) return false;
-    if (platform::Calls().moveFileEx(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT))
-        return true;
-    return AppendWininitEntry(target, source);
+    const bool taken =
+        platform::Calls().moveFileEx(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) ||
+        AppendWininitEntry(target, source);
+    g_registered = g_registered || taken;
+    return taken;
 }
+
+bool RestartOperationsRegistered() { return g_registered; }

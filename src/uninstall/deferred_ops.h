@@ -15,3 +15,7 @@ bool RenameAtRestart(const std::string& target, const std::string& source);
 // Appends "key=value" to the "rename" section of WININIT.INI, keeping every
 // entry already there in its order, however long the section is.
 bool AppendWininitEntry(const std::string& key, const std::string& value);
+
+// Whether this process has handed any operation to the next start of
+// Windows (through either mechanism).
+bool RestartOperationsRegistered();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "app/exit_codes.h"
 #include "app/product.h"
 #include "app/setup_state.h"
 #include "platform/paths.h"
@@ -61,7 +62,7 @@ void StartUninstall() {
     // atexit table and destroy the process-wide objects, and ExitProcess
     // leaves it to the C runtime DLL's detach whether that table runs.
     // _exit ends the process at once without either.
-    _exit(0);
+    _exit(exitcode::kSuccess);
 }
 
 void RunUninstall(const std::string& installFolder) {

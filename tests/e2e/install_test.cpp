@@ -37,6 +37,7 @@ TEST_F(InstallTest, FreshSilentInstallForAllUsers) {
 
     RunResult r = RunSetup(source, "-s");
     ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u);
     EXPECT_TRUE(r.dialogs.empty());
 
     const std::string dir = DefaultInstallDir();
@@ -146,6 +147,7 @@ TEST_F(InstallTest, ReinstallReusesFolderModeAndGroup) {
     CreateDirectoryA("C:\\Elsewhere", nullptr);
     RunResult r = RunSetup(source, "-s -instdir C:\\Elsewhere -nodeskico -autostart -allusers");
     ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u) << "no file was in use";
     EXPECT_TRUE(r.dialogs.empty());
     EXPECT_FALSE(FolderExists("C:\\Elsewhere\\Tavelon 6"));
 
@@ -202,11 +204,40 @@ TEST_F(InstallTest, VersionQuestionAnsweredNoChangesNothing) {
 
         RunResult r = RunSetup(source, "", {IDNO});
         ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1602u);
         ASSERT_EQ(r.dialogs.size(), 1u);
         EXPECT_EQ(r.dialogs[0].caption, "Tavelon Setup");
         EXPECT_EQ(r.dialogs[0].text, c.question);
         EXPECT_EQ(ReadFileText(dir + "\\TavUnInst.log"), logBefore);
         EXPECT_TRUE(FileExists(dir + "\\Tavlo5Notes.txt"));
+        EXPECT_TRUE(OpenedAddresses(0, 0).empty());
+    }
+}
+
+// An interactive run goes through the wizard; cancelled there (Cancel, then
+// Yes to its confirmation), nothing is installed and the run reports 1602.
+TEST_F(InstallTest, InteractiveRunCancelledInTheWizardIsAbandoned) {
+    struct Case {
+        const char* note;
+        bool installedBefore;
+        std::vector<int> answers;
+    } const cases[] = {
+        {"fresh install", false, {IDCANCEL, IDYES}},
+        {"same version again, Yes to the question", true, {IDYES, IDCANCEL, IDYES}},
+    };
+    const std::string dir = DefaultInstallDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        if (c.installedBefore) {
+            ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u);
+        }
+        const std::string logBefore = ReadFileText(dir + "\\TavUnInst.log");
+
+        RunResult r = RunSetup(source, "", c.answers);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1602u);
+        EXPECT_EQ(FolderExists(dir), c.installedBefore);
+        EXPECT_EQ(ReadFileText(dir + "\\TavUnInst.log"), logBefore);
         EXPECT_TRUE(OpenedAddresses(0, 0).empty());
     }
 }
@@ -261,7 +292,9 @@ TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     ASSERT_TRUE(held.valid());
     SetFileAttributesA((dir + "\\License.txt").c_str(), FILE_ATTRIBUTE_READONLY);
 
-    ASSERT_TRUE(RunSetup(source, "-s").finished);
+    RunResult r = RunSetup(source, "-s");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 3010u) << "installed, finished by the next start of Windows";
     EXPECT_TRUE(FileExists(dir + "\\Tavlo6.exe.old"));
     EXPECT_TRUE(FileExists(dir + "\\Tavlo6.exe"));
     EXPECT_EQ(ReadFileText(dir + "\\readme.txt.new"), "readme of the new release");

@@ -160,6 +160,7 @@ TEST_F(InstanceQuestion, NoLeavesTheProductRunningAndInstallsNothing) {
 
     RunResult r = RunSetup(source, "-s");
     ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1602u);
     EXPECT_EQ(Texts(r.dialogs), (std::vector<std::string>{expected::kOneInstance, expected::kAborted}));
     ASSERT_EQ(r.dialogs.size(), 2u);
     EXPECT_EQ(r.dialogs[0].pressed, IDNO);
@@ -183,12 +184,14 @@ TEST_F(InstanceQuestion, UninstallerClosesWithoutAskingBeforeRemoving) {
 
     RunResult refused = RunProgram(uninstaller);
     ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 1602u);
     EXPECT_EQ(Texts(refused.dialogs), std::vector<std::string>{expected::kConfirmUninstall});
     ExpectLeftAlone(product);
     EXPECT_TRUE(FileExists(dir + "\\TavUnInst.log"));
 
     RunResult r = RunProgram(uninstaller + " -s");
     ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u) << "handed over";
     ExpectClosedBySetup(product);
     // The temporary copy removes the installation after its start-up wait.
     std::string folder = dir;

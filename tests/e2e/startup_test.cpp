@@ -116,6 +116,7 @@ TEST(Startup, UninstallerAsksAndNoChangesNothing) {
     options.settleMs = 1500;  // a copy started by mistake would show itself here
     RunResult r = RunProgram(Quoted(uninstaller), options);
     ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1602u);
     ASSERT_EQ(r.dialogs.size(), 1u);
     EXPECT_EQ(r.dialogs[0].caption, expected::kCaption);
     EXPECT_EQ(r.dialogs[0].text, expected::kConfirmUninstall);

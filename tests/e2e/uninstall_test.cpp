@@ -208,6 +208,7 @@ TEST_F(Uninstall, TemporaryFolderTooLongForATemporaryNameStartsNothing) {
     RunResult r = RunProgram("\"" + m_uninstaller + "\" -s");
 
     EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1603u) << "no hand-over";
     EXPECT_TRUE(ListFolder(temp).empty());
     EXPECT_TRUE(FileExists(m_uninstaller));
     EXPECT_TRUE(FileExists(m_install + "\\TavUnInst.log"));

@@ -70,8 +70,12 @@ protected:
     const decltype(platform::SystemCalls::moveFileEx) m_systemMove = platform::Calls().moveFileEx;
 };
 
+// Each test case runs in a process of its own: RestartOperationsRegistered
+// starts false in each.
 TEST_F(DeferredOpsTest, SystemOperationsRunAtRestartInRegisteredOrder) {
+    ASSERT_FALSE(RestartOperationsRegistered());
     ScheduleReplacement();
+    EXPECT_TRUE(RestartOperationsRegistered());
     EXPECT_TRUE(RenameSection().empty()) << "the fallback was not needed";
     ExpectReplacedAfterRestart();
 }
@@ -80,6 +84,7 @@ TEST_F(DeferredOpsTest, FallbackCreatesTheSectionAndRunsAtRestartInOrder) {
     RefuseSystemOperations();
     ASSERT_FALSE(FileExists(WininitPath()));
     ScheduleReplacement();
+    EXPECT_TRUE(RestartOperationsRegistered());
     const std::string base = m_dir.path();
     EXPECT_EQ(RenameSection(), (std::vector<std::string>{
                                    "NUL=" + base + "\\Tavlo6.exe.old",
@@ -143,6 +148,7 @@ TEST_F(DeferredOpsTest, EmptyPathSchedulesNothing) {
         EXPECT_FALSE(RenameAtRestart(file, ""));
         EXPECT_TRUE(RenameSection().empty());
     }
+    EXPECT_FALSE(RestartOperationsRegistered());
     SimulateRestart();
     EXPECT_EQ(ReadFileText(file), "content");
 }
@@ -153,6 +159,7 @@ TEST_F(DeferredOpsTest, BothMechanismsFailing) {
     ASSERT_TRUE(CreateDirectoryA(WininitPath().c_str(), nullptr));
     EXPECT_FALSE(DeleteAtRestart(m_dir / "Tavlo6.exe"));
     EXPECT_FALSE(RenameAtRestart(m_dir / "Tavlo6.exe", m_dir / "Tavlo6.exe.new"));
+    EXPECT_FALSE(RestartOperationsRegistered());
     RemoveDirectoryA(WininitPath().c_str());
 }
 

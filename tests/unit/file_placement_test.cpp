@@ -10,6 +10,7 @@
 #include "install/file_placement.h"
 #include "platform/handles.h"
 #include "platform/processes.h"
+#include "planting.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -168,20 +169,29 @@ TEST_F(FilePlacement, ManifestLinesPlaceWhatTheyName) {
     }
 }
 
-TEST_F(FilePlacement, ProbeHidesTheLibraryBesideTheSetup) {
-    // A real library under a name the system lacks, found through the current
-    // directory here as the setup's own folder would be found first.
-    char system[MAX_PATH];
-    ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
-    ASSERT_TRUE(CopyFileA((std::string(system) + "\\lz32.dll").c_str(),
-                          (m_source / "tavlz.dll").c_str(), FALSE));
+TEST_F(FilePlacement, ProbeLooksInTheSystemFolderOnly) {
+    // A library under a name the system lacks, beside the setup program and
+    // in the current folder, where a search by name finds it. Held open
+    // without delete sharing: the probe must not depend on moving it away.
+    PlantRecord record;
+    PlantLibraries(m_source.path(), {"tavplant"});
+    const std::string planted = m_source / "tavplant.dll";
     char before[MAX_PATH];
     GetCurrentDirectoryA(MAX_PATH, before);
     ASSERT_TRUE(SetCurrentDirectoryA(m_source.path().c_str()));
-    PlaceManifest("File Copy ind: tavlz.dll\n");
+    {
+        platform::KernelHandle held = HoldOpen(planted, FILE_SHARE_READ);
+        ASSERT_TRUE(held);
+        PlaceManifest("File Copy ind: tavplant.dll\nFile Copy ind: version.dll\n");
+    }
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"tavplant.dll"});
+    EXPECT_EQ(record.Loads(), std::vector<std::string>()) << "the library's start-up code ran";
+
+    // Loaded by name from here, its start-up code would have run.
+    platform::Module loaded(LoadLibraryA("tavplant.dll"));
     SetCurrentDirectoryA(before);
-    EXPECT_TRUE(FileExists(m_install / "tavlz.dll"));
-    EXPECT_TRUE(FileExists(m_source / "tavlz.dll"));
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(record.Loads().size(), 1u);
 }
 
 TEST_F(FilePlacement, MissingManifestPlacesNothing) {

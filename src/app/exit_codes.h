@@ -1,0 +1,24 @@
+// The program's exit codes, in the vocabulary that deployment tools already
+// read from installers (the Windows Installer's error codes), so that a
+// silent install or removal run by such a tool reports its outcome.
+#pragma once
+
+namespace exitcode {
+
+constexpr int kSuccess = 0;             // installed; the self-deleting copy; the hand-over to it
+constexpr int kDamagedSetup = 1;        // the setup's own files are incomplete
+constexpr int kUserExit = 1602;         // the user abandoned the install or refused the removal
+constexpr int kFailure = 1603;          // a file or log line could not be written; no hand-over
+constexpr int kRestartRequired = 3010;  // installed, finished by the next start of Windows
+
+// The installer's code once the install driver has returned installResult
+// (0 ran to its end, otherwise abandoned by the user). A run that
+// installed reports a failure first, then a pending restart.
+constexpr int AfterInstall(int installResult, bool installFailed, bool restartPending) {
+    return installResult != 0 ? kUserExit
+           : installFailed    ? kFailure
+           : restartPending   ? kRestartRequired
+                              : kSuccess;
+}
+
+}  // namespace exitcode

@@ -1,0 +1,80 @@
+#include "platform/system_library.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+typedef BOOL(WINAPI* SetDefaultDllDirectoriesFn)(DWORD);
+typedef BOOL(WINAPI* SetDllDirectoryFn)(LPCSTR);
+
+// Libraries that are not on Windows' list of known DLLs (which are always
+// taken from the system folder) and that the system loads by name into a
+// program that shows windows, reads the registry and uses the shell.
+const char* const kLoadedByTheSystem[] = {
+    "uxtheme.dll", "dwmapi.dll", "propsys.dll", "cryptbase.dll", "userenv.dll", "version.dll",
+};
+
+FARPROC Kernel32Entry(const char* name) {
+    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    return kernel != nullptr ? GetProcAddress(kernel, name) : nullptr;
+}
+
+// The system folder followed by "\" and name in path; false when it doesn't
+// fit.
+bool SystemFolderPath(const char* name, char (&path)[MAX_PATH]) {
+    const UINT n = GetSystemDirectoryA(path, MAX_PATH);
+    const size_t length = strlen(name);
+    if (n == 0 || n + 1 + length >= MAX_PATH) return false;
+    path[n] = '\\';
+    memcpy(path + n + 1, name, length + 1);
+    return true;
+}
+
+}  // namespace
+
+void RestrictLibrarySearch() {
+    // Resolved at run time: an import the system lacks would keep the
+    // program from starting at all.
+    auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+        reinterpret_cast<void*>(Kernel32Entry("SetDefaultDllDirectories")));
+    if (setDefault != nullptr && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+    RestrictLibrarySearchOfOlderSystems();
+}
+
+void RestrictLibrarySearchOfOlderSystems() {
+    auto setDirectory = reinterpret_cast<SetDllDirectoryFn>(
+        reinterpret_cast<void*>(Kernel32Entry("SetDllDirectoryA")));
+    if (setDirectory != nullptr) setDirectory("");  // "" takes the current folder out
+    // The program's own folder still comes first in the search of these
+    // systems. Loaded for the rest of the process on purpose.
+    for (const char* name : kLoadedByTheSystem) LoadSystemLibrary(name).release();
+}
+
+Module LoadSystemLibrary(const char* name) {
+    char path[MAX_PATH];
+    if (!SystemFolderPath(name, path)) return Module();
+    HMODULE library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Systems without the search flags refuse them as an invalid parameter.
+    if (library == nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
+        library = LoadLibraryA(path);
+    return Module(library);
+}
+
+bool SystemHasLibrary(const std::string& name) {
+    char path[MAX_PATH];
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos ||
+        !SystemFolderPath(name.c_str(), path))
+        return false;
+    // By its full path: Wine's image-resource loads ignore the search flags.
+    HMODULE library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    // Before Vista there are no image-resource loads; a data file does as well.
+    if (library == nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
+        library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    return Module(library).valid();
+}
+
+}  // namespace platform
