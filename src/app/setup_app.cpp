@@ -1,6 +1,5 @@
 #include "app/setup_app.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/command_line.h"
@@ -11,6 +10,7 @@
 #include "install/install_driver.h"
 #include "instances/close_instances.h"
 #include "instances/instance_manager.h"
+#include "platform/format_text.h"
 #include "uninstall/deferred_ops.h"
 #include "uninstall/uninstall_driver.h"
 #include "wizard/resource.h"
@@ -33,9 +33,7 @@ namespace {
 
 std::string InstanceQuestion(int others) {
     if (others == 1) return LoadResString(IDS_ONE_INSTANCE_OPEN);
-    char text[256];
-    snprintf(text, sizeof text, LoadResString(IDS_INSTANCES_OPEN).c_str(), others);
-    return text;
+    return platform::FormatText(LoadResString(IDS_INSTANCES_OPEN).c_str(), others);
 }
 
 BOOL CSetupApp::InitInstance() {

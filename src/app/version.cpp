@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
 
 #include "app/setup_state.h"
 #include "platform/file_version.h"
+#include "platform/format_text.h"
 
 uint32_t VersionNumber(const VersionQuad& v) {
     return v.major * 1000000u + v.minor * 10000u + v.build * 100u + v.revision;
@@ -23,15 +23,12 @@ void ReadFileVersion(const std::string& path) {
 }
 
 std::string VersionText(const VersionQuad& v) {
-    char text[64];
-    snprintf(text, sizeof text, "%d.%02d.%02d.%02d", static_cast<int>(v.major),
-             static_cast<int>(v.minor), static_cast<int>(v.build), static_cast<int>(v.revision));
-    return text;
+    return platform::FormatText("%d.%02d.%02d.%02d", static_cast<int>(v.major),
+                                static_cast<int>(v.minor), static_cast<int>(v.build),
+                                static_cast<int>(v.revision));
 }
 
 std::string DisplayVersionText(const VersionQuad& v) {
-    char text[48];
-    snprintf(text, sizeof text, "%d.%02d.%02d", static_cast<int>(v.major),
-             static_cast<int>(v.minor), static_cast<int>(v.build));
-    return text;
+    return platform::FormatText("%d.%02d.%02d", static_cast<int>(v.major),
+                                static_cast<int>(v.minor), static_cast<int>(v.build));
 }

@@ -20,6 +20,7 @@
 #include "install/install_sequence.h"
 #include "install/registry_access.h"
 #include "log/install_log.h"
+#include "platform/format_text.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "wizard/resource.h"
@@ -29,19 +30,17 @@ namespace {
 
 std::string FormatVersionQuestion(const VersionQuad& installed, const VersionQuad& fresh,
                                   bool older) {
-    char text[512];
     if (older) {
-        snprintf(text, sizeof text, LoadResString(IDS_OLDER_VERSION).c_str(),
-                 static_cast<int>(installed.major), static_cast<int>(installed.minor),
-                 static_cast<int>(installed.build), static_cast<int>(installed.revision),
-                 static_cast<int>(fresh.major), static_cast<int>(fresh.minor),
-                 static_cast<int>(fresh.build), static_cast<int>(fresh.revision));
-    } else {
-        snprintf(text, sizeof text, LoadResString(IDS_SAME_VERSION).c_str(),
-                 static_cast<int>(fresh.major), static_cast<int>(fresh.minor),
-                 static_cast<int>(fresh.build), static_cast<int>(fresh.revision));
+        return platform::FormatText(
+            LoadResString(IDS_OLDER_VERSION).c_str(), static_cast<int>(installed.major),
+            static_cast<int>(installed.minor), static_cast<int>(installed.build),
+            static_cast<int>(installed.revision), static_cast<int>(fresh.major),
+            static_cast<int>(fresh.minor), static_cast<int>(fresh.build),
+            static_cast<int>(fresh.revision));
     }
-    return text;
+    return platform::FormatText(LoadResString(IDS_SAME_VERSION).c_str(),
+                                static_cast<int>(fresh.major), static_cast<int>(fresh.minor),
+                                static_cast<int>(fresh.build), static_cast<int>(fresh.revision));
 }
 
 void OpenAddress(const std::string& address) {

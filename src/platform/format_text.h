@@ -1,0 +1,12 @@
+// printf-style formatting into a string, through the system's C library.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The text that format and the arguments give, as the system's printf makes
+// it (%d, %02d, %s and the like), cut at 1023 bytes. The compiler's own
+// printf is not used: it would bring its whole engine into the program.
+std::string FormatText(const char* format, ...);
+
+}  // namespace platform
