@@ -119,11 +119,11 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
 
     std::string copyFrom = sourceFolder;
     std::string copyTo = destFolder;
-    const size_t patternSlash = pattern.rfind('\\');
-    if (patternSlash != std::string::npos) {
+    std::string subfolder;
+    if (SplitPatternFolder(pattern, &subfolder)) {
         // The subfolder below destFolder is left to a "Make Dir: " entry.
         copyFrom = searchPath.substr(0, searchPath.rfind('\\'));
-        copyTo = JoinPath(destFolder, pattern.substr(0, patternSlash));
+        copyTo = JoinPath(destFolder, subfolder);
     }
 
     int copied = 0;
@@ -156,9 +156,7 @@ void CreateFolderChain(const std::string& path) {
 }
 
 bool LibraryMissing(const std::string& argument) {
-    std::string name = argument.substr(0, argument.find('>'));
-    const size_t end = name.find_last_not_of(" \t\r\n\v\f");
-    name.resize(end == std::string::npos ? 0 : end + 1);
+    const std::string name = LibraryName(argument);
 
     // The folder of the running program comes first in the library search:
     // hide the copy that lies beside the setup program while the system
