@@ -1,7 +1,7 @@
 // The release check: reads a release folder and its install manifest with
 // the program's own reading rules and follows the manifest as placement
-// would on a fresh install, against an empty stand-in of the install folder,
-// to find every entry that would fail or do other than it seems to.
+// would on a fresh install, against a stand-in of the install folder, to
+// find every entry that would fail or do other than it seems to.
 #pragma once
 #include <string>
 
@@ -9,8 +9,8 @@
 
 namespace reltool {
 
-// The default install folder on 64-bit Windows, the longest of the usual
-// ones: the path lengths of the placed files are checked below it.
+// The default install folder on 64-bit Windows, the longer of the usual
+// two: the lengths of the paths placed are checked below it.
 constexpr const char kDefaultInstallFolder[] = "C:\\Program Files (x86)\\Tavelon 6";
 
 // Checks the release in releaseFolder (setup.exe, TavUnInst.log and the

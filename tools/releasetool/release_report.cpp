@@ -72,7 +72,7 @@ std::string FormatPlan(const ReleaseReport& report) {
     }
 
     std::string text =
-        "Plan of an install (names of files copied are in the release folder, all others in the "
+        "Plan of an install (the first name of a copy is in the release folder, every other name in the "
         "install folder):\n";
     if (!before.empty()) text += "  On a re-install, before placement:\n" + before;
     text += "  Placement:\n" + (placement.empty() ? std::string("    nothing is placed\n") : placement);
