@@ -84,6 +84,12 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
         {"a folder made before its parent", {}, kRequired + "Make Dir: a\\b\r\nMake Dir: a\r\n",
          {"line 5: error: \"Make Dir: \" makes only the last folder level, and \"a\" isn't made before this "
           "line: the folder isn't made"}},
+        {"a folder that removal leaves behind", {}, kRequired + "Make Dir: Docs\r\nMake Dir: Docs\\Guide\r\n",
+         {"line 5: warning: removal leaves the folder \"Docs\" behind, and with it the install folder: it tries "
+          "each \"Make Dir: \" folder once, in file order, and \"Docs\\Guide\" is still there at this line; "
+          "repeat this entry after the entries of its subfolders"}},
+        {"a folder's entry repeated after its subfolders'", {},
+         kRequired + "Make Dir: Docs\r\nMake Dir: Docs\\Guide\r\nMake Dir: Docs\r\n", {}},
         {"remarks", {},
          kRequired + "File Copy: notes.txt | shown by a shortcut\r\nMake Dir: Samples | pictures\r\n"
                      "File Del: old.txt | of version 5\r\n",

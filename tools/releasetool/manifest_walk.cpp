@@ -118,6 +118,7 @@ void ManifestWalk::Run(const std::string& manifestPath) {
         if (lineEnded) ++line;
     }
     CheckDeletions();
+    CheckFolderRemoval();
 }
 
 // What later lines do, for the hints of the messages of earlier lines.
@@ -148,9 +149,14 @@ void ManifestWalk::FollowPiece(int line, const char* text, bool startsLine) {
     const char* argument = EntryArgument(text, kind);
 
     // A repeated entry is still followed: what failed before may work now.
+    // A "Make Dir: " entry repeated after its subfolders' entries is what
+    // lets removal take the folder, and is no slip.
     const auto earlier = m_entries.emplace(text, line);
     m_repeat = !earlier.second;
-    if (m_repeat) Warning(line, "repeats the entry of " + LineRef(earlier.first->second));
+    if (m_repeat &&
+        !(kind == logentry::kMakeDir &&
+          ClosesSubfolders(PathKey(JoinPath(m_install->folder(), argument)), earlier.first->second)))
+        Warning(line, "repeats the entry of " + LineRef(earlier.first->second));
 
     if (kind == logentry::kFileCopy) {
         CopyEntry(line, argument, std::string());
@@ -297,6 +303,7 @@ void ManifestWalk::MakeFolder(int line, const std::string& argument) {
     }
     const std::string folder = JoinPath(m_install->folder(), argument);
     if (!InsideInstall(line, argument, folder)) return;
+    m_folderEntries.push_back({line, PathKey(folder), m_install->Below(folder)});
     Plan(PlanStep::kRemoveFolderIfEmpty, line, std::string(), m_install->Below(folder));
     if (HoldsBadNameCharacter(argument)) {
         Error(line, Quoted(argument) + " holds a character that folder names can't hold: the folder isn't made");
@@ -378,6 +385,43 @@ void ManifestWalk::CheckDeletions() {
                                        " places: a re-install deletes it before placing it again");
         }
     }
+}
+
+// Removal deletes the files first, then tries each "Make Dir: " folder once,
+// in file order: a folder tried while a subfolder of it is still there stays
+// behind, and with it the install folder.
+void ManifestWalk::CheckFolderRemoval() {
+    std::map<std::string, int> standing = m_madeFolders;  // key -> line
+    std::map<std::string, std::string> names;             // key -> name
+    std::map<std::string, std::pair<int, std::string>> lastTry;  // key -> line, subfolder in the way
+    for (const FolderEntry& entry : m_folderEntries) names[entry.key] = entry.name;
+    for (const FolderEntry& entry : m_folderEntries) {
+        if (standing.count(entry.key) == 0) continue;
+        const auto inner = standing.lower_bound(entry.key + "\\");
+        if (inner != standing.end() && inner->first.compare(0, entry.key.size() + 1, entry.key + "\\") == 0) {
+            lastTry[entry.key] = {entry.line, names[inner->first]};
+            continue;
+        }
+        standing.erase(entry.key);
+    }
+    for (const auto& left : lastTry) {
+        if (standing.count(left.first) == 0) continue;
+        Warning(left.second.first, "removal leaves the folder " + Quoted(names[left.first]) +
+                                       " behind, and with it the install folder: it tries each \"Make Dir: \" "
+                                       "folder once, in file order, and " + Quoted(left.second.second) +
+                                       " is still there at this line; repeat this entry after the entries of "
+                                       "its subfolders");
+    }
+}
+
+// Whether a folder below folderKey was made after earlierLine, so that an
+// entry for the folder itself now comes after the entries of its subfolders.
+bool ManifestWalk::ClosesSubfolders(const std::string& folderKey, int earlierLine) const {
+    const std::string head = folderKey + "\\";
+    for (auto made = m_madeFolders.lower_bound(head);
+         made != m_madeFolders.end() && made->first.compare(0, head.size(), head) == 0; ++made)
+        if (made->second > earlierLine) return true;
+    return false;
 }
 
 void ManifestWalk::CheckRequiredFiles() {

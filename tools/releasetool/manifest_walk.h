@@ -37,6 +37,11 @@ private:
         int line;
         std::string name;
     };
+    struct FolderEntry {
+        int line;
+        std::string key;
+        std::string name;  // below the install folder
+    };
 
     void Error(int line, const std::string& text);
     void Warning(int line, const std::string& text);
@@ -52,6 +57,8 @@ private:
     void MakeFolder(int line, const std::string& argument);
     void DeletionEntry(int line, const char* text, const char* prefix);
     void CheckDeletions();
+    void CheckFolderRemoval();
+    bool ClosesSubfolders(const std::string& folderKey, int earlierLine) const;
 
     bool InsideRelease(int line, const std::string& written, const std::string& path);
     bool InsideInstall(int line, const std::string& written, const std::string& path);
@@ -75,6 +82,7 @@ private:
     std::map<std::string, int> m_madeFolders;   // folder key -> line that made it
     std::map<std::string, Placed> m_placed;     // file key -> last line that placed it
     std::vector<Deletion> m_deletions;          // "File Del: " entries
+    std::vector<FolderEntry> m_folderEntries;   // "Make Dir: " entries inside the install folder
 };
 
 }  // namespace reltool

@@ -77,6 +77,9 @@ void AddFolderLines(const StagedFolder& folder, const Renames& renames, std::vec
     for (const StagedFolder& sub : folder.folders) {
         lines->push_back(logentry::kMakeDir + sub.path);
         AddFolderLines(sub, renames, lines);
+        // Removal tries each folder once, in file order: the folder's entry
+        // again after its subfolders', when they are gone.
+        if (!sub.folders.empty()) lines->push_back(logentry::kMakeDir + sub.path);
     }
 }
 
