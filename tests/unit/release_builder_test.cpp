@@ -42,7 +42,9 @@ public:
         request.staging = Staging();
         request.release = Release();
         request.setupProgram = ReleaseDir() + "\\setup.exe";
-        request.renames = {{"agreement.txt", "License.txt"}, {"Data/a.dat", "Data\\first.dat"}};
+        request.renames = {{"agreement.txt", "License.txt"},
+                           {"Data/a.dat", "Data\\first.dat"},
+                           {"zeta.txt", "Data\\Inner\\zeta.txt"}};
         request.deletions = {"Tavlo5Notes.txt", "Data\\*.old"};
         return request;
     }
@@ -55,7 +57,8 @@ TEST_F(ReleaseBuilder, WritesAManifestThatPlacesEveryStagedFile) {
     ASSERT_TRUE(reltool::BuildRelease(Request(), &problem)) << problem;
 
     // The required files first, plain copies before renames, each folder
-    // made before its files and named again after its subfolders.
+    // made before its files and the renames into it, and named again after
+    // its subfolders.
     const std::vector<std::string> expected = {
         "File Copy: Tavlo6.exe",
         "File Copy: TavUnInst.exe",
@@ -63,7 +66,6 @@ TEST_F(ReleaseBuilder, WritesAManifestThatPlacesEveryStagedFile) {
         "File Copy: readme.txt",
         "File Copy: Alpha.txt",
         "File Copy: HomePage.url",
-        "File Copy: zeta.txt",
         "File Copy: agreement.txt > License.txt",
         "Make Dir: Data",
         "File Copy: Data\\B.dat",
@@ -71,6 +73,7 @@ TEST_F(ReleaseBuilder, WritesAManifestThatPlacesEveryStagedFile) {
         "Make Dir: Data\\Empty",
         "Make Dir: Data\\Inner",
         "File Copy: Data\\Inner\\c.dat",
+        "File Copy: zeta.txt > Data\\Inner\\zeta.txt",
         "Make Dir: Data",
         "Make Dir: Plugins",
         "File Del: Tavlo5Notes.txt",

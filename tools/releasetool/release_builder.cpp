@@ -63,6 +63,30 @@ const std::string* RenameOf(const Renames& renames, const std::string& file) {
     return nullptr;
 }
 
+// Backslashes only, as the manifest writes folders.
+std::string ManifestPath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+// The folder, below the install folder, that a rename's new name lies in.
+std::string TargetFolder(const std::string& name) {
+    const std::string path = ManifestPath(name);
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string RenameLine(const std::pair<std::string, std::string>& rename) {
+    return logentry::kFileCopy + rename.first + " > " + rename.second;
+}
+
+bool HoldsFolder(const StagedFolder& folder, const std::string& path) {
+    if (EqualsNoCase(folder.path, path)) return true;
+    for (const StagedFolder& sub : folder.folders)
+        if (HoldsFolder(sub, path)) return true;
+    return false;
+}
+
 void AddFolderLines(const StagedFolder& folder, const Renames& renames, std::vector<std::string>* lines) {
     const auto contains = [lines](const std::string& line) {
         return std::find(lines->begin(), lines->end(), line) != lines->end();
@@ -71,9 +95,10 @@ void AddFolderLines(const StagedFolder& folder, const Renames& renames, std::vec
         const std::string line = logentry::kFileCopy + file;
         if (RenameOf(renames, file) == nullptr && !contains(line)) lines->push_back(line);
     }
-    for (const std::string& file : folder.files)
-        if (const std::string* name = RenameOf(renames, file))
-            lines->push_back(logentry::kFileCopy + file + " > " + *name);
+    // A rename goes where its new name's folder is made, wherever its file
+    // lies in the staging folder.
+    for (const auto& rename : renames)
+        if (EqualsNoCase(TargetFolder(rename.second), folder.path)) lines->push_back(RenameLine(rename));
     for (const StagedFolder& sub : folder.folders) {
         lines->push_back(logentry::kMakeDir + sub.path);
         AddFolderLines(sub, renames, lines);
@@ -81,12 +106,6 @@ void AddFolderLines(const StagedFolder& folder, const Renames& renames, std::vec
         // again after its subfolders', when they are gone.
         if (!sub.folders.empty()) lines->push_back(logentry::kMakeDir + sub.path);
     }
-}
-
-// Backslashes only, as the manifest writes folders.
-std::string ManifestPath(std::string path) {
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
 }
 
 bool IsEmptyOrMissingFolder(const std::string& path) {
@@ -173,13 +192,17 @@ std::vector<std::string> ManifestLines(const StagedFolder& tree, const Renames& 
                 lines.push_back(logentry::kFileCopy + file);
     }
     AddFolderLines(tree, renames, &lines);
+    // Into a folder that isn't staged: the check tells that no entry makes it.
+    for (const auto& rename : renames)
+        if (!HoldsFolder(tree, TargetFolder(rename.second))) lines.push_back(RenameLine(rename));
     for (const std::string& name : deletions) lines.push_back(logentry::kFileDel + name);
     return lines;
 }
 
 bool BuildRelease(const BuildRequest& request, std::string* problem) {
     Renames renames;
-    for (const auto& rename : request.renames) renames.emplace_back(ManifestPath(rename.first), rename.second);
+    for (const auto& rename : request.renames)
+        renames.emplace_back(ManifestPath(rename.first), ManifestPath(rename.second));
 
     StagedFolder tree;
     if (!ReadStagingTree(request.staging, &tree)) {

@@ -32,8 +32,8 @@ bool ReadStagingTree(const std::string& staging, StagedFolder* tree);
 
 // The manifest for a staging tree: plain copies of the files the program
 // relies on first (TavUnInst.exe is always one, so the install folder exists
-// before any rename or folder), then each folder's other files, plain copies
-// before renames, and each subfolder after a "Make Dir: " entry for it (and
+// before any rename or folder), then each folder's other files and the
+// renames into it, and each subfolder after a "Make Dir: " entry for it (and
 // again after the entries of its own subfolders, so that removal, which tries
 // each folder once in file order, finds it empty); the deletions last.
 std::vector<std::string> ManifestLines(const StagedFolder& tree,
