@@ -121,6 +121,9 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
           "line 6: error: \" notes.txt\" matches no file in the release folder: nothing is copied (the name "
           "begins with a space)",
           "line 7: error: \"missing.txt\" is not in the release folder: nothing is copied"}},
+        {"a pattern that finds only an empty folder's \".\" and \"..\"", {"Empty\\"},
+         kRequired + "Make Dir: Empty\r\nFile Copy: Empty\\*\r\n",
+         {"line 6: error: \"Empty\\*\" matches no file in the release folder: nothing is copied"}},
         {"the files the program relies on", {},
          "File Copy: notes.txt\r\nFile Copy x64: Tavlo6Man.chm\r\nFile Copy ind: readme.txt\r\n",
          {"line 2: error: \"Tavlo6Man.chm\" is placed only on 64-bit Windows, and the program relies on it "

@@ -2,20 +2,23 @@
 
 #include <cstdio>
 
+#include "log/install_log.h"
+
 namespace reltool {
 
 void ScanManifestBytes(const std::string& path, ReleaseReport* report) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return;
+    // Bytes as they stand: text mode would hide the Ctrl-Z.
+    LogFile file(fopen(path.c_str(), "rb"));
+    if (!file) return;
     int line = 1;
     bool toldNul = false;
     int c;
-    while ((c = fgetc(file)) != EOF) {
+    while ((c = fgetc(file.get())) != EOF) {
         if (c == 0x1a) {
             // An end-of-file mark that old editors write is harmless; text
             // after it is lost.
             int after;
-            while ((after = fgetc(file)) != EOF && after <= 32) {
+            while ((after = fgetc(file.get())) != EOF && after <= 32) {
             }
             if (after != EOF)
                 report->findings.push_back(
@@ -32,7 +35,6 @@ void ScanManifestBytes(const std::string& path, ReleaseReport* report) {
             toldNul = true;
         }
     }
-    fclose(file);
 }
 
 }  // namespace reltool

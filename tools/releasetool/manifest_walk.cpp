@@ -231,6 +231,7 @@ void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::st
     // FindFirstFileA takes "/" as a separator too, placement doesn't.
     const std::string matchFolder = platform::FolderPartWithSeparator(searchPath);
     bool toldOtherFile = false;
+    int copied = 0;
     do {
         if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
         const std::string source = JoinPath(copyFrom, found.cFileName);
@@ -254,7 +255,10 @@ void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::st
             return;
         }
         if (!Place(line, source, JoinPath(copyTo, found.cFileName), condition)) return;
+        ++copied;
     } while (FindNextFileA(search.get(), &found));
+    // Only "." and "..": an empty folder's "*" finds them.
+    if (copied == 0) Error(line, Quoted(pattern) + " matches no file in the release folder: nothing is copied");
 }
 
 // As CopyOneFile does with a new name: one file, no wildcards.

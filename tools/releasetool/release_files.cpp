@@ -6,6 +6,7 @@
 #include "app/product.h"
 #include "app/setup_state.h"
 #include "app/version.h"
+#include "log/install_log.h"
 #include "platform/paths.h"
 
 namespace reltool {
@@ -14,15 +15,14 @@ namespace {
 
 // The whole file, or false when it can't be read.
 bool ReadWholeFile(const std::string& path, std::vector<char>* contents) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
+    LogFile file(fopen(path.c_str(), "rb"));
+    if (!file) return false;
     contents->clear();
     char buffer[65536];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) contents->insert(contents->end(), buffer, buffer + n);
-    const bool ok = ferror(file) == 0;
-    fclose(file);
-    return ok;
+    while ((n = fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        contents->insert(contents->end(), buffer, buffer + n);
+    return ferror(file.get()) == 0;
 }
 
 }  // namespace
