@@ -118,11 +118,11 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
 
     std::string copyFrom = sourceFolder;
     std::string copyTo = destFolder;
-    const size_t patternSlash = pattern.rfind('\\');
-    if (patternSlash != std::string::npos) {
+    std::string subfolder;
+    if (SplitPatternFolder(pattern, &subfolder)) {
         // The subfolder below destFolder is left to a "Make Dir: " entry.
         copyFrom = searchPath.substr(0, searchPath.rfind('\\'));
-        copyTo = JoinPath(destFolder, pattern.substr(0, patternSlash));
+        copyTo = JoinPath(destFolder, subfolder);
     }
 
     int copied = 0;
@@ -155,11 +155,8 @@ void CreateFolderChain(const std::string& path) {
 }
 
 bool LibraryMissing(const std::string& argument) {
-    std::string name = argument.substr(0, argument.find('>'));
-    const size_t end = name.find_last_not_of(" \t\r\n\v\f");
-    name.resize(end == std::string::npos ? 0 : end + 1);
     // Only the system folder is asked, and nothing is run: a library of that
     // name beside the setup program, in the current or the temporary folder
     // is neither found nor started.
-    return !platform::SystemHasLibrary(name);
+    return !platform::SystemHasLibrary(LibraryName(argument));
 }

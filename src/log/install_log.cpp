@@ -15,7 +15,16 @@ void AppendLogLine(const std::string& path, const std::string& text) {
 }
 
 bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize]) {
+    bool lineEnded;
+    return ReadLogLine(file, buffer, &lineEnded);
+}
+
+bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize], bool* lineEnded) {
+    // Cleared first, so that a line break found below was read now, even
+    // behind a NUL byte that ends the text early.
+    memset(buffer, 0, sizeof buffer);
     if (fgets(buffer, sizeof buffer, file) == nullptr) return false;
+    *lineEnded = memchr(buffer, '\n', sizeof buffer - 1) != nullptr || feof(file);
     size_t n = strlen(buffer);
     while (n > 1 && static_cast<unsigned char>(buffer[n - 1]) <= 32) buffer[--n] = '\0';
     return true;
@@ -38,6 +47,19 @@ bool SplitRename(const std::string& argument, std::string* source, std::string* 
     *source = argument.substr(0, end);
     *target = argument.substr(start);
     return true;
+}
+
+bool SplitPatternFolder(const std::string& pattern, std::string* folder) {
+    const size_t slash = pattern.rfind('\\');
+    if (slash == std::string::npos) return false;
+    *folder = pattern.substr(0, slash);
+    return true;
+}
+
+std::string LibraryName(const std::string& argument) {
+    std::string name = argument.substr(0, argument.find('>'));
+    while (!name.empty() && IsSpace(name.back())) name.pop_back();
+    return name;
 }
 
 std::string RemovalName(const char* line, const char* prefix) {

@@ -30,6 +30,11 @@ void AppendLogLine(const std::string& path, const std::string& text);
 // the line's first character. False at the end of the file.
 bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize]);
 
+// The same, and *lineEnded tells whether the piece reached the end of its
+// line (its line break or the end of the file) rather than the 511-character
+// limit, so that a reader can tell a long line's later pieces apart.
+bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize], bool* lineEnded);
+
 struct LogFileCloser {
     void operator()(FILE* file) const { fclose(file); }
 };
@@ -46,6 +51,16 @@ const char* EntryArgument(const char* line, const char* prefix);
 // argument holds a ">", with source losing its trailing and target its
 // leading white space.
 bool SplitRename(const std::string& argument, std::string* source, std::string* target);
+
+// Placement's reading of a copy pattern's folder: true when the pattern holds
+// a backslash, with folder set to the text before the last one (the matches
+// are copied from and to that folder). Only "\" counts: a "/" stays part of
+// the name that is searched for.
+bool SplitPatternFolder(const std::string& pattern, std::string* folder);
+
+// The library that a "File Copy ind: " argument names: the text before any
+// ">", without trailing white space.
+std::string LibraryName(const std::string& argument);
 
 // Removal's reading of a file entry's line: the line cut at the first " | "
 // (a remark), then the argument after prefix; for a rename only the name

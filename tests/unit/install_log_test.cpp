@@ -68,6 +68,33 @@ TEST(ReadLogLine, LinesComeInFileOrderThenEnd) {
     EXPECT_FALSE(ReadLogLine(f.get(), line));
 }
 
+TEST(ReadLogLine, TellsWhetherAPieceEndsItsLine) {
+    TempFolder dir;
+    const std::string a511(511, 'a');
+    struct Case {
+        const char* note;
+        std::string written;
+        std::vector<bool> ended;  // per piece
+    } const cases[] = {
+        {"short lines", "File Copy: a\r\nFile Copy: b\r\n", {true, true}},
+        {"a long line's first piece doesn't", a511 + "bbb\r\nc\r\n", {false, true, true}},
+        {"exactly 511 characters: its line break comes alone", a511 + "\r\nc\r\n", {false, true, true}},
+        {"the last line without a line break", "a\r\nb", {true, true}},
+        {"a NUL byte doesn't hide the line break", std::string("a\0b\r\nc\r\n", 7), {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        WriteFileText(dir / "case.log", c.written);
+        LogFile f = OpenLogForReading(dir / "case.log");
+        ASSERT_TRUE(f);
+        char line[kLogLineBufferSize];
+        std::vector<bool> ended;
+        bool lineEnded = false;
+        while (ReadLogLine(f.get(), line, &lineEnded)) ended.push_back(lineEnded);
+        EXPECT_EQ(ended, c.ended);
+    }
+}
+
 TEST(ReadLogLine, MissingFileReadsAsEmpty) {
     TempFolder dir;
     EXPECT_FALSE(OpenLogForReading(dir / "install.log"));

@@ -68,6 +68,45 @@ TEST(LogEntry, SplitRenameAtTheFirstGreaterThan) {
     }
 }
 
+TEST(LogEntry, PatternFolderIsTheTextBeforeTheLastBackslash) {
+    struct Case {
+        const char* pattern;
+        bool hasFolder;
+        const char* folder;
+    } const cases[] = {
+        {"Samples\\*.tvs", true, "Samples"},
+        {"a\\b\\c.txt", true, "a\\b"},
+        {"\\top.txt", true, ""},
+        {"*.dll", false, ""},
+        // A slash stays part of the searched name.
+        {"Samples/*.tvs", false, ""},
+        {"a\\b/c.txt", true, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::string folder = "unchanged";
+        EXPECT_EQ(SplitPatternFolder(c.pattern, &folder), c.hasFolder);
+        EXPECT_EQ(folder, c.hasFolder ? c.folder : "unchanged");
+    }
+}
+
+TEST(LogEntry, LibraryNameEndsBeforeTheRenameAndItsWhiteSpace) {
+    struct Case {
+        const char* argument;
+        const char* name;
+    } const cases[] = {
+        {"msvcr71.dll", "msvcr71.dll"},
+        {"msvcr71.dll \t> msvcr71.dll", "msvcr71.dll"},
+        {"lib.dll>other.dll", "lib.dll"},
+        {" lib.dll ", " lib.dll"},
+        {"> lib.dll", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(LibraryName(c.argument), c.name);
+    }
+}
+
 TEST(LogEntry, RemovalNameDropsRemarkAndTakesRenameTarget) {
     struct Case {
         const char* line;

@@ -1,0 +1,73 @@
+#include "install_stand_in.h"
+
+#include <windows.h>
+
+#include "path_containment.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+
+namespace reltool {
+
+namespace {
+
+bool IsFolderOnDisk(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+InstallStandIn::InstallStandIn(const std::string& installFolder, const std::string& scratch)
+    : m_folder(installFolder), m_scratch(scratch) {}
+
+std::string InstallStandIn::Shadow(const std::string& path) const {
+    const std::string resolved = ResolvedPath(path);
+    if (platform::EqualsNoCase(resolved, ResolvedPath(m_folder))) return m_made ? m_scratch : std::string();
+    const std::string below = PathBelow(path, m_folder);
+    return below.empty() ? std::string() : platform::JoinPath(m_scratch, below);
+}
+
+bool InstallStandIn::IsFolder(const std::string& path) const {
+    const std::string shadow = Shadow(path);
+    return !shadow.empty() && IsFolderOnDisk(shadow);
+}
+
+bool InstallStandIn::Exists(const std::string& path) const {
+    const std::string shadow = Shadow(path);
+    return !shadow.empty() && platform::PathExists(shadow);
+}
+
+bool InstallStandIn::MakeFolder(const std::string& path) {
+    // Nothing below a missing install folder can be made, although the
+    // scratch folder that stands in for it exists.
+    if (!IsFolder(platform::ParentFolder(ResolvedPath(path)))) return false;
+    const std::string shadow = Shadow(path);
+    return !shadow.empty() && CreateDirectoryA(shadow.c_str(), nullptr);
+}
+
+bool InstallStandIn::MakeFile(const std::string& path) {
+    if (!IsFolder(platform::ParentFolder(ResolvedPath(path)))) return false;
+    const std::string shadow = Shadow(path);
+    if (shadow.empty() || IsFolderOnDisk(shadow)) return false;
+    platform::KernelHandle file(
+        CreateFileA(shadow.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.valid();
+}
+
+std::vector<std::string> InstallStandIn::FilesMatching(const std::string& pattern) const {
+    std::vector<std::string> names;
+    if (!IsFolder(platform::ParentFolder(ResolvedPath(pattern)))) return names;
+    const std::string shadow = Shadow(pattern);
+    if (shadow.empty()) return names;
+    WIN32_FIND_DATAA found;
+    platform::FindHandle search(FindFirstFileA(shadow.c_str(), &found));
+    if (!search) return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    } while (FindNextFileA(search.get(), &found));
+    return names;
+}
+
+std::string InstallStandIn::Below(const std::string& path) const { return PathBelow(path, m_folder); }
+
+}  // namespace reltool

@@ -1,0 +1,78 @@
+// The release tool for the people who ship the product:
+//   tavrelease check RELEASE_FOLDER [--plan]
+//   tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE
+//              [--rename FILE NEW_NAME]... [--delete NAME]...
+// Exit code 0 when the release has no errors (warnings are allowed), 1 when
+// it has, 2 when the command can't be carried out.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/setup_state.h"
+#include "release_builder.h"
+#include "release_check.h"
+
+// The version check reads into the setup state, as the install driver does.
+SetupState g_setup;
+
+namespace {
+
+const char kUsage[] =
+    "usage: tavrelease check RELEASE_FOLDER [--plan]\n"
+    "       tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE\n"
+    "                  [--rename FILE NEW_NAME]... [--delete NAME]...\n";
+
+int Usage() {
+    fputs(kUsage, stderr);
+    return 2;
+}
+
+int Report(const std::string& release, bool plan) {
+    const reltool::ReleaseReport report = reltool::CheckRelease(release);
+    printf("Checking the release in %s\n", release.c_str());
+    fputs(reltool::FormatFindings(report).c_str(), stdout);
+    if (plan) {
+        putchar('\n');
+        fputs(reltool::FormatPlan(report).c_str(), stdout);
+    }
+    return report.ErrorCount() > 0 ? 1 : 0;
+}
+
+int Check(int argc, char** argv) {
+    if (argc == 3) return Report(argv[2], false);
+    if (argc == 4 && strcmp(argv[3], "--plan") == 0) return Report(argv[2], true);
+    return Usage();
+}
+
+int Build(int argc, char** argv) {
+    if (argc < 5) return Usage();
+    reltool::BuildRequest request;
+    request.staging = argv[2];
+    request.release = argv[3];
+    request.setupProgram = argv[4];
+    for (int i = 5; i < argc; ++i) {
+        if (strcmp(argv[i], "--rename") == 0 && i + 2 < argc) {
+            request.renames.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else if (strcmp(argv[i], "--delete") == 0 && i + 1 < argc) {
+            request.deletions.push_back(argv[++i]);
+        } else {
+            return Usage();
+        }
+    }
+    std::string problem;
+    if (!reltool::BuildRelease(request, &problem)) {
+        fprintf(stderr, "tavrelease: %s\n", problem.c_str());
+        return 2;
+    }
+    printf("Built the release in %s\n", request.release.c_str());
+    return Report(request.release, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && strcmp(argv[1], "check") == 0) return Check(argc, argv);
+    if (argc >= 2 && strcmp(argv[1], "build") == 0) return Build(argc, argv);
+    return Usage();
+}

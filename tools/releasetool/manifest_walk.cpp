@@ -1,0 +1,538 @@
+#include "manifest_walk.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "app/product.h"
+#include "entry_spelling.h"
+#include "log/install_log.h"
+#include "path_containment.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+
+namespace reltool {
+
+namespace {
+
+using platform::FitsPathBuffer;
+using platform::JoinPath;
+
+const char kRemark[] = " | ";
+
+// A name as messages show it: quoted, and a very long one cut short.
+std::string Quoted(const std::string& text) {
+    constexpr size_t kLongest = 64;
+    if (text.size() <= kLongest) return "\"" + text + "\"";
+    return "\"" + text.substr(0, kLongest - 4) + "...\"";
+}
+
+std::string LineRef(int line) { return "line " + std::to_string(line); }
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A key under which one file or folder is known however its path is spelt.
+std::string PathKey(const std::string& path) { return platform::LowerAscii(ResolvedPath(path)); }
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// Characters that no file or folder name holds; "\" and "/" separate folders.
+bool HoldsBadNameCharacter(const std::string& name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 32 || strchr("<>:\"|?*", c) != nullptr) return true;
+    return false;
+}
+
+// The prefix of the entry that text is, or null.
+const char* EntryKind(const char* text) {
+    static const char* const kKinds[] = {
+        logentry::kFileCopy, logentry::kFileCopyX64, logentry::kFileCopyInd, logentry::kFileOverwrite,
+        logentry::kFileDel,  logentry::kMakeDir,     logentry::kMadeDir,     logentry::kShellLink,
+    };
+    for (const char* prefix : kKinds)
+        if (EntryArgument(text, prefix) != nullptr) return prefix;
+    return nullptr;
+}
+
+// Whether a later piece of a long line holds anything but the bytes of 32
+// or less that reading cuts.
+bool HasVisibleByte(const char* text) {
+    for (; *text != '\0'; ++text)
+        if (static_cast<unsigned char>(*text) > 32) return true;
+    return false;
+}
+
+}  // namespace
+
+ManifestWalk::ManifestWalk(const std::string& release, InstallStandIn* install, ReleaseReport* report)
+    : m_release(release), m_install(install), m_report(report) {}
+
+void ManifestWalk::Error(int line, const std::string& text) { m_report->findings.push_back({line, true, text}); }
+
+void ManifestWalk::Warning(int line, const std::string& text) {
+    m_report->findings.push_back({line, false, text});
+}
+
+void ManifestWalk::Plan(PlanStep::Kind kind, int line, const std::string& from, const std::string& to,
+                        const std::string& condition) {
+    m_report->plan.push_back({kind, line, from, to, condition});
+}
+
+void ManifestWalk::Run(const std::string& manifestPath) {
+    LogFile manifest = OpenLogForReading(manifestPath);
+    if (!manifest) {
+        Error(0, "the install manifest TavUnInst.log can't be read");
+        return;
+    }
+    Survey(manifest.get());
+    rewind(manifest.get());
+
+    char piece[kLogLineBufferSize];
+    bool lineEnded = true;
+    bool startsLine = true;
+    int line = 1;
+    size_t lineFindings = 0;  // where the findings of this line begin
+    bool lineIsEntry = false;
+    bool toldLong = false;
+    while (ReadLogLine(manifest.get(), piece, &lineEnded)) {
+        if (startsLine) {
+            lineFindings = m_report->findings.size();
+            lineIsEntry = EntryKind(piece) != nullptr;
+            toldLong = false;
+        } else if (!toldLong && HasVisibleByte(piece) && (lineIsEntry || EntryKind(piece) != nullptr)) {
+            // Told first: it explains what the line's other findings say.
+            const std::string longest = std::to_string(kLogLineBufferSize - 1);
+            m_report->findings.insert(m_report->findings.begin() + lineFindings,
+                                      Finding{line, true,
+                                              "is longer than " + longest +
+                                                  " characters: the program reads it in pieces of " + longest +
+                                                  ", so the entry is cut short and the rest is read as a "
+                                                  "line of its own"});
+            toldLong = true;
+        }
+        FollowPiece(line, piece, startsLine);
+        startsLine = lineEnded;
+        if (lineEnded) ++line;
+    }
+    CheckDeletions();
+    CheckFolderRemoval();
+}
+
+// What later lines do, for the hints of the messages of earlier lines.
+void ManifestWalk::Survey(FILE* manifest) {
+    char piece[kLogLineBufferSize];
+    bool lineEnded = true;
+    int line = 1;
+    while (ReadLogLine(manifest, piece, &lineEnded)) {
+        std::string source, target;
+        if (const char* folder = EntryArgument(piece, logentry::kMakeDir)) {
+            m_makeDirLines.emplace(PathKey(JoinPath(m_install->folder(), folder)), line);
+        } else if (const char* argument = EntryArgument(piece, logentry::kFileCopy)) {
+            if (m_firstPlainCopyLine == 0 && !SplitRename(argument, &source, &target))
+                m_firstPlainCopyLine = line;
+        }
+        if (lineEnded) ++line;
+    }
+}
+
+void ManifestWalk::FollowPiece(int line, const char* text, bool startsLine) {
+    const char* kind = EntryKind(text);
+    if (kind == nullptr) {
+        // A later piece of a long line is told with the line itself.
+        const std::string why = startsLine ? WhyNotAnEntry(text) : std::string();
+        if (!why.empty()) Error(line, "not an entry, so the program passes over this line: " + why);
+        return;
+    }
+    const char* argument = EntryArgument(text, kind);
+
+    // A repeated entry is still followed: what failed before may work now.
+    // A "Make Dir: " entry repeated after its subfolders' entries is what
+    // lets removal take the folder, and is no slip.
+    const auto earlier = m_entries.emplace(text, line);
+    m_repeat = !earlier.second;
+    if (m_repeat &&
+        !(kind == logentry::kMakeDir &&
+          ClosesSubfolders(PathKey(JoinPath(m_install->folder(), argument)), earlier.first->second)))
+        Warning(line, "repeats the entry of " + LineRef(earlier.first->second));
+
+    if (kind == logentry::kFileCopy) {
+        CopyEntry(line, argument, std::string());
+    } else if (kind == logentry::kFileCopyX64) {
+        CopyEntry(line, argument, "only on 64-bit Windows");
+    } else if (kind == logentry::kFileCopyInd) {
+        CopyEntry(line, argument, "only where Windows can't load " + LibraryName(argument));
+    } else if (kind == logentry::kMakeDir) {
+        MakeFolder(line, argument);
+    } else if (kind == logentry::kFileDel || kind == logentry::kFileOverwrite) {
+        DeletionEntry(line, text, kind);
+    } else if (kind == logentry::kMadeDir) {
+        Error(line, "\"Made Dir: \" entries are written by the installer, not for a manifest: removal "
+                    "would remove the folder " + Quoted(argument) + " and every empty folder above it");
+    } else {
+        Error(line, "\"Shell Link: \" entries are written by the installer, not for a manifest: removal "
+                    "would delete " + Quoted(argument) +
+                    ", and a re-install may take its folder for the program group");
+    }
+}
+
+void ManifestWalk::CopyEntry(int line, const std::string& argument, const std::string& condition) {
+    if (argument.find(kRemark) != std::string::npos) {
+        Error(line, "text after \" | \" is a remark only when removing: placement takes " + Quoted(argument) +
+                        " as it stands and copies nothing");
+        return;
+    }
+    std::string source, target;
+    if (SplitRename(argument, &source, &target))
+        RenameCopy(line, source, target, condition);
+    else
+        PlainCopy(line, argument, condition);
+}
+
+// As CopyMatching does: every match of the pattern, from the pattern's
+// folder (before its last "\") to the same folder below the install folder,
+// stopping at the first copy that fails.
+void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::string& condition) {
+    const std::string searchPath = platform::WithSeparator(m_release) + pattern;
+    if (!InsideRelease(line, pattern, searchPath)) return;
+    if (!InsideInstall(line, pattern, JoinPath(m_install->folder(), pattern))) return;
+    if (!FitsPathBuffer(searchPath)) {
+        TooLongInRelease(line, pattern);
+        return;
+    }
+    WIN32_FIND_DATAA found;
+    platform::FindHandle search(FindFirstFileA(searchPath.c_str(), &found));
+    if (!search) {
+        std::string text = Quoted(pattern) + " matches no file in the release folder: nothing is copied";
+        if (pattern[0] == ' ') text += " (the name begins with a space)";
+        Error(line, text);
+        return;
+    }
+    // An entry that applies everywhere makes the folder everywhere, also
+    // where an earlier conditional one made it already.
+    if (!m_install->Made() || (!m_installCondition.empty() && condition.empty())) {
+        m_install->Make();
+        m_installLine = line;
+        m_installCondition = condition;
+        Plan(PlanStep::kMakeInstallFolder, line, std::string(), std::string(), condition);
+    }
+
+    std::string copyFrom = m_release;
+    std::string copyTo = m_install->folder();
+    std::string subfolder;
+    if (SplitPatternFolder(pattern, &subfolder)) {
+        copyFrom = searchPath.substr(0, searchPath.rfind('\\'));
+        copyTo = JoinPath(m_install->folder(), subfolder);
+    }
+    if (!TargetFolderThere(line, copyTo)) return;
+
+    // FindFirstFileA takes "/" as a separator too, placement doesn't.
+    const std::string matchFolder = platform::FolderPartWithSeparator(searchPath);
+    bool toldOtherFile = false;
+    int copied = 0;
+    do {
+        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
+        const std::string source = JoinPath(copyFrom, found.cFileName);
+        const std::string match = matchFolder + found.cFileName;
+        if (PathKey(source) != PathKey(match)) {
+            if (!platform::PathExists(source)) {
+                Error(line, "placement looks for the match " + Quoted(BelowRelease(match)) + " as " +
+                                Quoted(BelowRelease(source)) +
+                                ", which isn't there, and copies nothing: only \"\\\" separates a pattern's "
+                                "folder");
+                return;
+            }
+            if (!toldOtherFile)
+                Error(line, "placement copies " + Quoted(BelowRelease(source)) + " for the match " +
+                                Quoted(BelowRelease(match)) + ": only \"\\\" separates a pattern's folder");
+            toldOtherFile = true;
+        }
+        if (IsFolder(source)) {
+            Error(line, Quoted(pattern) + " matches the folder " + Quoted(BelowRelease(source)) +
+                            ", which placement can't copy: the copies of this entry stop there");
+            return;
+        }
+        if (!Place(line, source, JoinPath(copyTo, found.cFileName), condition)) return;
+        ++copied;
+    } while (FindNextFileA(search.get(), &found));
+    // Only "." and "..": an empty folder's "*" finds them.
+    if (copied == 0) Error(line, Quoted(pattern) + " matches no file in the release folder: nothing is copied");
+}
+
+// As CopyOneFile does with a new name: one file, no wildcards.
+void ManifestWalk::RenameCopy(int line, const std::string& source, const std::string& target,
+                              const std::string& condition) {
+    if (source.empty()) {
+        Error(line, "the rename names no file before \">\": nothing is copied");
+        return;
+    }
+    if (target.empty()) {
+        Error(line, "the rename names no new name after \">\": nothing is copied");
+        return;
+    }
+    const std::string from = JoinPath(m_release, source);
+    const std::string to = JoinPath(m_install->folder(), target);
+    if (!InsideRelease(line, source, from) || !InsideInstall(line, target, to)) return;
+    if (HasWildcard(source)) {
+        Error(line, "a rename copies one file, and " + Quoted(source) +
+                        " holds a wildcard, which a rename takes as part of the name: nothing is copied");
+        return;
+    }
+    if (!platform::PathExists(from)) {
+        Error(line, Quoted(source) + " is not in the release folder: nothing is copied");
+        return;
+    }
+    if (IsFolder(from)) {
+        Error(line, Quoted(source) + " is a folder, and a rename copies one file: nothing is copied");
+        return;
+    }
+    if (HoldsBadNameCharacter(target)) {
+        Error(line, "the new name " + Quoted(target) + " holds a character that file names can't hold: "
+                                                       "nothing is copied");
+        return;
+    }
+    if (!InstallFolderThere(line, "this rename copies nothing")) return;
+    if (!TargetFolderThere(line, platform::ParentFolder(ResolvedPath(to)))) return;
+    Place(line, from, to, condition);
+}
+
+// As placement does: CreateDirectoryA on the one folder.
+void ManifestWalk::MakeFolder(int line, const std::string& argument) {
+    if (argument.find(kRemark) != std::string::npos) {
+        Error(line, "text after \" | \" is no remark in a \"Make Dir: \" entry: the folder " + Quoted(argument) +
+                        " can't be made");
+        return;
+    }
+    const std::string folder = JoinPath(m_install->folder(), argument);
+    if (!InsideInstall(line, argument, folder)) return;
+    m_folderEntries.push_back({line, PathKey(folder), m_install->Below(folder)});
+    Plan(PlanStep::kRemoveFolderIfEmpty, line, std::string(), m_install->Below(folder));
+    if (HoldsBadNameCharacter(argument)) {
+        Error(line, Quoted(argument) + " holds a character that folder names can't hold: the folder isn't made");
+        return;
+    }
+    if (!FitsPathBuffer(folder)) {
+        TooLongInInstall(line, argument);
+        return;
+    }
+    if (!InstallFolderThere(line, "this folder isn't made")) return;
+
+    const std::string parent = platform::ParentFolder(ResolvedPath(folder));
+    if (!m_install->IsFolder(parent)) {
+        Error(line, "\"Make Dir: \" makes only the last folder level, and " + Quoted(m_install->Below(parent)) +
+                        " isn't made before this line: the folder isn't made");
+        return;
+    }
+    const std::string key = PathKey(folder);
+    if (m_install->IsFolder(folder)) {
+        const auto made = m_madeFolders.find(key);
+        if (!m_repeat)
+            Warning(line, "the folder " + Quoted(m_install->Below(folder)) + " is already made" +
+                              (made != m_madeFolders.end() ? " by " + LineRef(made->second) : std::string()));
+        return;
+    }
+    if (m_install->Exists(folder)) {
+        const auto placed = m_placed.find(key);
+        Error(line, Quoted(m_install->Below(folder)) + " is a file" +
+                        (placed != m_placed.end() ? " that " + LineRef(placed->second.line) + " places"
+                                                  : std::string()) +
+                        ": the folder can't be made");
+        return;
+    }
+    if (!m_install->MakeFolder(folder)) {
+        Error(line, "the folder " + Quoted(m_install->Below(folder)) + " can't be made");
+        return;
+    }
+    m_madeFolders.emplace(key, line);
+    Plan(PlanStep::kMakeFolder, line, std::string(), m_install->Below(folder));
+}
+
+// "File Del: " and "File Overwrite: " entries, which only removal reads,
+// with its reading: a remark after " | " cut, a rename's new name taken.
+void ManifestWalk::DeletionEntry(int line, const char* text, const char* prefix) {
+    const std::string name = RemovalName(text, prefix);
+    if (name.empty()) {
+        Warning(line, "names nothing once the remark after \" | \" is cut");
+        return;
+    }
+    const std::string path = JoinPath(m_install->folder(), name);
+    if (!InsideInstall(line, name, path)) return;
+    if (!FitsPathBuffer(path)) {
+        TooLongInInstall(line, name);
+        return;
+    }
+    if (prefix == logentry::kFileOverwrite) {
+        Warning(line, "\"File Overwrite: \" places nothing: " + Quoted(name) + " is only deleted at removal");
+    } else {
+        if (!m_repeat) m_deletions.push_back({line, name});
+        Plan(PlanStep::kDeleteBeforePlacement, line, std::string(), name);
+    }
+    Plan(PlanStep::kDeleteAtRemoval, line, std::string(), name);
+}
+
+// "File Del: " acts before placement on a re-install and at removal; a name
+// that placement puts back is most likely a slip.
+void ManifestWalk::CheckDeletions() {
+    for (const Deletion& deletion : m_deletions) {
+        const std::string pattern = JoinPath(m_install->folder(), deletion.name);
+        // As removal does, the pattern's folder (either separator) goes in
+        // front of each match.
+        const std::string head =
+            platform::WithSeparator(m_install->folder()) + platform::FolderPartWithSeparator(deletion.name);
+        for (const std::string& name : m_install->FilesMatching(pattern)) {
+            const auto placed = m_placed.find(PathKey(head + name));
+            if (placed == m_placed.end()) continue;
+            Warning(deletion.line, "deletes " + Quoted(m_install->Below(head + name)) + ", which " +
+                                       LineRef(placed->second.line) +
+                                       " places: a re-install deletes it before placing it again");
+        }
+    }
+}
+
+// Removal deletes the files first, then tries each "Make Dir: " folder once,
+// in file order: a folder tried while a subfolder of it is still there stays
+// behind, and with it the install folder.
+void ManifestWalk::CheckFolderRemoval() {
+    std::map<std::string, int> standing = m_madeFolders;  // key -> line
+    std::map<std::string, std::string> names;             // key -> name
+    std::map<std::string, std::pair<int, std::string>> lastTry;  // key -> line, subfolder in the way
+    for (const FolderEntry& entry : m_folderEntries) names[entry.key] = entry.name;
+    for (const FolderEntry& entry : m_folderEntries) {
+        if (standing.count(entry.key) == 0) continue;
+        const auto inner = standing.lower_bound(entry.key + "\\");
+        if (inner != standing.end() && inner->first.compare(0, entry.key.size() + 1, entry.key + "\\") == 0) {
+            lastTry[entry.key] = {entry.line, names[inner->first]};
+            continue;
+        }
+        standing.erase(entry.key);
+    }
+    for (const auto& left : lastTry) {
+        if (standing.count(left.first) == 0) continue;
+        Warning(left.second.first, "removal leaves the folder " + Quoted(names[left.first]) +
+                                       " behind, and with it the install folder: it tries each \"Make Dir: \" "
+                                       "folder once, in file order, and " + Quoted(left.second.second) +
+                                       " is still there at this line; repeat this entry after the entries of "
+                                       "its subfolders");
+    }
+}
+
+// Whether a folder below folderKey was made after earlierLine, so that an
+// entry for the folder itself now comes after the entries of its subfolders.
+bool ManifestWalk::ClosesSubfolders(const std::string& folderKey, int earlierLine) const {
+    const std::string head = folderKey + "\\";
+    for (auto made = m_madeFolders.lower_bound(head);
+         made != m_madeFolders.end() && made->first.compare(0, head.size(), head) == 0; ++made)
+        if (made->second > earlierLine) return true;
+    return false;
+}
+
+void ManifestWalk::CheckRequiredFiles() {
+    const char* const required[] = {product::kMainExe, product::kUninstallerSuffix + 1, product::kHelpSuffix + 1,
+                                    product::kReadmeSuffix + 1};
+    for (const char* name : required) {
+        const auto placed = m_placed.find(PathKey(JoinPath(m_install->folder(), name)));
+        if (placed == m_placed.end())
+            Error(0, "no entry places " + Quoted(name) + " in the install folder, and the program relies on it");
+        else if (!placed->second.always)
+            Error(placed->second.line, Quoted(name) + " is placed " + placed->second.condition +
+                                           ", and the program relies on it everywhere");
+    }
+}
+
+bool ManifestWalk::InsideRelease(int line, const std::string& written, const std::string& path) {
+    if (ResolvedPathInside(path, m_release)) return true;
+    if (ResolvedPath(path).empty())
+        TooLongInRelease(line, written);
+    else
+        Error(line, Quoted(written) + " resolves to a path outside the release folder: the program passes over "
+                                      "this entry");
+    return false;
+}
+
+bool ManifestWalk::InsideInstall(int line, const std::string& written, const std::string& path) {
+    if (ResolvedPathInside(path, m_install->folder())) return true;
+    if (ResolvedPath(path).empty())
+        TooLongInInstall(line, written);
+    else
+        Error(line, Quoted(written) + " resolves to a path outside the install folder: the program passes over "
+                                      "this entry");
+    return false;
+}
+
+void ManifestWalk::TooLongInRelease(int line, const std::string& written) {
+    Error(line, Quoted(written) + " is too long: its path in the release folder exceeds " +
+                    std::to_string(platform::kMaxPathChars) + " characters, and the program skips it");
+}
+
+void ManifestWalk::TooLongInInstall(int line, const std::string& written) {
+    Error(line, Quoted(written) + " is too long: below the install folder " + Quoted(m_install->folder()) +
+                    " its path would exceed " + std::to_string(platform::kMaxPathChars) +
+                    " characters, and the program skips it");
+}
+
+// Only a copy of a name or pattern makes the install folder of a fresh
+// install; a rename or a "Make Dir: " entry before it fails.
+bool ManifestWalk::InstallFolderThere(int line, const std::string& consequence) {
+    if (!m_install->Made()) {
+        const std::string first = m_firstPlainCopyLine > line ? ", and the first one is " + LineRef(m_firstPlainCopyLine)
+                                  : m_firstPlainCopyLine == 0 ? ", and this manifest has none"
+                                                              : std::string();
+        Error(line, "on a fresh install the install folder doesn't exist yet at this line, so " + consequence +
+                        ": only a \"File Copy: \" entry without \">\" makes it" + first);
+        return false;
+    }
+    if (!m_installCondition.empty())
+        Error(line, "the install folder is made by " + LineRef(m_installLine) + ", which applies " +
+                        m_installCondition + ": on a fresh install elsewhere " + consequence);
+    return true;
+}
+
+bool ManifestWalk::TargetFolderThere(int line, const std::string& folder) {
+    if (m_install->IsFolder(folder)) return true;
+    const auto makeDir = m_makeDirLines.find(PathKey(folder));
+    const std::string why = makeDir == m_makeDirLines.end() ? "no \"Make Dir: \" entry makes it"
+                            : makeDir->second > line        ? LineRef(makeDir->second) + " makes it, too late"
+                                                            : LineRef(makeDir->second) + " doesn't make it";
+    Error(line, "copies into the folder " + Quoted(m_install->Below(folder)) + ", which isn't made before this line (" +
+                    why + "): nothing is copied");
+    return false;
+}
+
+// One copy of source to target, as far as the stand-in can tell.
+bool ManifestWalk::Place(int line, const std::string& source, const std::string& target,
+                         const std::string& condition) {
+    if (!FitsPathBuffer(source)) {
+        TooLongInRelease(line, BelowRelease(source));
+        return false;
+    }
+    if (!FitsPathBuffer(target)) {
+        TooLongInInstall(line, m_install->Below(target));
+        return false;
+    }
+    if (m_install->IsFolder(target)) {
+        Error(line, Quoted(m_install->Below(target)) + " is a folder in the install folder: the copy fails");
+        return false;
+    }
+    if (!m_install->MakeFile(target)) {
+        Error(line, Quoted(m_install->Below(target)) + " can't be made in the install folder: the copy fails");
+        return false;
+    }
+    const std::string key = PathKey(target);
+    const auto earlier = m_placed.find(key);
+    bool always = condition.empty();
+    if (earlier != m_placed.end()) {
+        if (!m_repeat)
+            Warning(line, "places " + Quoted(m_install->Below(target)) + " again, over the copy of " +
+                              LineRef(earlier->second.line));
+        always = always || earlier->second.always;
+    }
+    m_placed[key] = Placed{line, always, condition};
+    Plan(PlanStep::kCopy, line, BelowRelease(source), m_install->Below(target), condition);
+    return true;
+}
+
+std::string ManifestWalk::BelowRelease(const std::string& path) const { return PathBelow(path, m_release); }
+
+}  // namespace reltool
