@@ -30,8 +30,8 @@ TEST(FullPath, ResolvesWhatTheFileCallsWouldResolve) {
         {"x.txt", current / "x.txt"},       // from the current folder
         {".\\sub\\..\\y", current / "y"},
         {"\\top", "C:\\top"},               // from the current drive's root
-        {"C:\\a\\" + std::string(255, 'n'), "C:\\a\\" + std::string(255, 'n')},  // 259 fit
-        {"C:\\a\\" + std::string(256, 'n'), ""},  // 260 characters: past a path buffer
+        {"C:\\a\\" + std::string(254, 'n'), "C:\\a\\" + std::string(254, 'n')},  // 259 characters fit
+        {"C:\\a\\" + std::string(255, 'n'), ""},  // 260 characters: past a path buffer
         {"", ""},
     };
     for (const Case& c : cases) {
