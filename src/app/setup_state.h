@@ -27,6 +27,9 @@ struct SetupState {
     VersionQuad version;
     // Looked up once, after the strings above; null where kernel32 lacks it.
     IsWow64ProcessFn wow64Probe = LookUpWow64Probe();
+    // Set by the install work when a manifest entry could not be placed or
+    // a line of the install log could not be written.
+    bool installFailed = false;
 };
 
 // Defined with the other process-wide objects, in their construction order.
