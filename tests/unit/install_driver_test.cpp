@@ -34,6 +34,10 @@ TEST(GroupRecovery, LineTable) {
         {"Shell Link: C:\\Users\\Me\\Desktop\\Tavelon 6.lnk", false, ""},
         {"shell link: C:\\Users\\Me\\Start Menu\\Programs\\X\\a.lnk", false, ""},
         {"Made Dir: C:\\Users\\Me\\Start Menu\\Programs\\Tavelon 6", false, ""},
+        // Resolved before it counts: a group is never made outside the programs folder.
+        {"Shell Link: C:\\Users\\Me\\Start Menu\\Programs\\..\\..\\Evil\\x.lnk", false, ""},
+        {"Shell Link: C:\\Users\\Me\\Start Menu\\Programs\\..\\x.lnk", false, ""},
+        {"Shell Link: C:\\Users\\Me\\Start Menu\\Programs\\A\\..\\B//x.lnk", true, "B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
