@@ -1,0 +1,75 @@
+#include "uninstall/shortcut_folders.h"
+
+#include <shlobj.h>
+
+#include "app/product.h"
+#include "platform/handles.h"
+#include "platform/path_containment.h"
+#include "platform/paths.h"
+
+namespace {
+
+struct FolderKind {
+    const char* commonValue;
+    const char* userValue;
+    int commonId;  // CSIDL of the shell
+    int userId;
+};
+
+const FolderKind kPrograms = {product::kCommonPrograms, product::kUserPrograms, CSIDL_COMMON_PROGRAMS,
+                              CSIDL_PROGRAMS};
+const FolderKind kDesktop = {product::kCommonDesktop, product::kUserDesktop,
+                             CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY};
+const FolderKind kStartup = {product::kCommonStartup, product::kUserStartup, CSIDL_COMMON_STARTUP,
+                             CSIDL_STARTUP};
+
+// A folder counts only as a full path below a drive's root: a value such
+// as "C:\" or a relative one would let a log reach anything.
+void AddFolder(const std::string& folder, std::vector<std::string>* folders) {
+    if (!platform::IsFullPath(folder)) return;
+    const std::string full = platform::FullPath(folder);
+    if (full.empty() || platform::ParentFolder(full).empty()) return;
+    for (const std::string& known : *folders)
+        if (platform::EqualsNoCase(known, full)) return;
+    folders->push_back(full);
+}
+
+void AddValues(HKEY root, const std::string& subkey, bool common, const std::vector<FolderKind>& kinds,
+               std::vector<std::string>* folders) {
+    platform::RegKey key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) return;
+    for (const FolderKind& kind : kinds)
+        AddFolder(ShellFolderValue(key.get(), common ? kind.commonValue : kind.userValue), folders);
+}
+
+std::vector<std::string> Gather(const std::vector<FolderKind>& kinds) {
+    std::vector<std::string> folders;
+    AddValues(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, true, kinds, &folders);
+    AddValues(HKEY_CURRENT_USER, product::kShellFoldersKey, false, kinds, &folders);
+    char profile[512];
+    for (DWORD index = 0; RegEnumKeyA(HKEY_USERS, index, profile, sizeof profile) == ERROR_SUCCESS; ++index)
+        AddValues(HKEY_USERS, std::string(profile) + "\\" + product::kShellFoldersKey, false, kinds, &folders);
+    for (const FolderKind& kind : kinds) {
+        for (int id : {kind.commonId, kind.userId}) {
+            char path[MAX_PATH] = {0};
+            if (SUCCEEDED(SHGetFolderPathA(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path)))
+                AddFolder(path, &folders);
+        }
+    }
+    return folders;
+}
+
+}  // namespace
+
+std::string ShellFolderValue(HKEY key, const char* name) {
+    char value[512] = {0};
+    DWORD size = sizeof value - 1;  // the last byte keeps an unterminated value ended
+    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) !=
+        ERROR_SUCCESS)
+        return std::string();
+    return value;
+}
+
+std::vector<std::string> ProgramsFolders() { return Gather({kPrograms}); }
+
+std::vector<std::string> ShortcutFolders() { return Gather({kPrograms, kDesktop, kStartup}); }

@@ -1,0 +1,20 @@
+// The folders in which the installer makes shortcuts and its program group:
+// the only places where the removal deletes a logged shortcut or removes a
+// logged group folder, whatever a log says.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A Shell Folders value, at most 511 characters; empty when missing.
+std::string ShellFolderValue(HKEY key, const char* name);
+
+// The programs folders: the all-users and the current user's Shell Folders
+// values, those of every profile loaded under HKEY_USERS, and the folders
+// the shell itself reports (SHGetFolderPathA). Values that are no full
+// path, or a drive's root, are left out.
+std::vector<std::string> ProgramsFolders();
+
+// The programs, desktop and startup folders, gathered the same way.
+std::vector<std::string> ShortcutFolders();
