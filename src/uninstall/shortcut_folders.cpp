@@ -1,7 +1,5 @@
 #include "uninstall/shortcut_folders.h"
 
-#include <shlobj.h>
-
 #include "app/product.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
@@ -9,19 +7,15 @@
 
 namespace {
 
+// The Shell Folders value names of one kind of folder.
 struct FolderKind {
     const char* commonValue;
     const char* userValue;
-    int commonId;  // CSIDL of the shell
-    int userId;
 };
 
-const FolderKind kPrograms = {product::kCommonPrograms, product::kUserPrograms, CSIDL_COMMON_PROGRAMS,
-                              CSIDL_PROGRAMS};
-const FolderKind kDesktop = {product::kCommonDesktop, product::kUserDesktop,
-                             CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY};
-const FolderKind kStartup = {product::kCommonStartup, product::kUserStartup, CSIDL_COMMON_STARTUP,
-                             CSIDL_STARTUP};
+const FolderKind kPrograms = {product::kCommonPrograms, product::kUserPrograms};
+const FolderKind kDesktop = {product::kCommonDesktop, product::kUserDesktop};
+const FolderKind kStartup = {product::kCommonStartup, product::kUserStartup};
 
 // A folder counts only as a full path below a drive's root: a value such
 // as "C:\" or a relative one would let a log reach anything.
@@ -49,13 +43,6 @@ std::vector<std::string> Gather(const std::vector<FolderKind>& kinds) {
     char profile[512];
     for (DWORD index = 0; RegEnumKeyA(HKEY_USERS, index, profile, sizeof profile) == ERROR_SUCCESS; ++index)
         AddValues(HKEY_USERS, std::string(profile) + "\\" + product::kShellFoldersKey, false, kinds, &folders);
-    for (const FolderKind& kind : kinds) {
-        for (int id : {kind.commonId, kind.userId}) {
-            char path[MAX_PATH] = {0};
-            if (SUCCEEDED(SHGetFolderPathA(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path)))
-                AddFolder(path, &folders);
-        }
-    }
     return folders;
 }
 

@@ -10,10 +10,12 @@
 // A Shell Folders value, at most 511 characters; empty when missing.
 std::string ShellFolderValue(HKEY key, const char* name);
 
-// The programs folders: the all-users and the current user's Shell Folders
-// values, those of every profile loaded under HKEY_USERS, and the folders
-// the shell itself reports (SHGetFolderPathA). Values that are no full
-// path, or a drive's root, are left out.
+// The programs folders as the shell reports them in its Shell Folders keys,
+// from which the installer makes its shortcuts: all users', the current
+// user's and those of every profile loaded under HKEY_USERS. Values that
+// are no full path, or a drive's root, are left out. (SHGetFolderPathA is
+// not asked: under Wine it writes its defaults over the Shell Folders
+// values, which the removal must not change.)
 std::vector<std::string> ProgramsFolders();
 
 // The programs, desktop and startup folders, gathered the same way.
