@@ -42,7 +42,9 @@ bool SameFile(const std::string& a, const std::string& b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
-bool HasWildcard(const std::string& pattern) { return pattern.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& pattern) {
+    return pattern.find_first_of("*?") != std::string::npos;
+}
 
 // False when the entry could not be placed: a rename or a plain name that
 // isn't copied, a pattern whose walk ended at a failed copy, or a name that
@@ -162,7 +164,7 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
     const std::string to = WithoutTrailingBackslashes(platform::FullPath(destFolder));
     if (from.empty() || to.empty() ||
         !platform::SplitPatternInsideFolder(sourceFolder, pattern, &searchFolder, &mask) ||
-        platform::LowerAscii(searchFolder).compare(0, from.size(), platform::LowerAscii(from)) != 0) {
+        !platform::EqualsNoCase(searchFolder.substr(0, from.size()), from)) {
         walkFailed = true;
         return 0;
     }

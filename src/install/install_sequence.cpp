@@ -40,7 +40,7 @@ std::string ProgramsFolder() {
 // Creates the folder of the normalised group name (upper folders of a nested
 // name first) and logs it, whether or not it could be made. Returns the
 // folder the group shortcuts go into; empty, with nothing made or logged,
-// for a name that leads out of the programs folder ("..\\x").
+// for a name that leads out of the programs folder ("..\x").
 std::string MakeGroupFolder(const std::string& programs, const std::string& logPath) {
     const std::string& group = g_setup.groupName;
     // A name that trims to nothing puts the shortcuts straight into the

@@ -61,10 +61,10 @@ std::string FullPath(const std::string& path) {
 }
 
 bool IsFullPath(const std::string& path) {
-    if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-        path[1] == ':' && IsSeparator(path[2]))
-        return true;
-    return path.size() >= 3 && IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]) &&
+    if (path.size() < 3) return false;
+    const char drive = static_cast<char>(path[0] | 0x20);  // ASCII lower case
+    if (drive >= 'a' && drive <= 'z' && path[1] == ':' && IsSeparator(path[2])) return true;
+    return IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]) &&
            !IsDeviceForm(path);
 }
 
@@ -87,7 +87,8 @@ bool SplitPatternInsideFolder(const std::string& folder, const std::string& patt
     const size_t slash = pattern.find_last_of("\\/");
     const std::string last = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     if (last.empty() || last == "." || last == "..") return false;
-    std::string where = FullPath(JoinPath(folder, pattern.substr(0, slash == std::string::npos ? 0 : slash)));
+    const std::string part = slash == std::string::npos ? std::string() : pattern.substr(0, slash);
+    std::string where = FullPath(JoinPath(folder, part));
     if (!IsFolderOrInside(where, folder)) return false;
     while (!where.empty() && where.back() == '\\') where.pop_back();
     const std::string search = where + '\\' + last;

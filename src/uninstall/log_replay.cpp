@@ -31,7 +31,8 @@ std::string DeletableShortcut(const char* logged, const std::vector<std::string>
     if (!platform::IsFullPath(logged)) return std::string();
     const std::string link = platform::FullPath(logged);
     const size_t n = sizeof kShortcutExtension - 1;
-    if (link.size() <= n || !platform::EqualsNoCase(link.substr(link.size() - n), kShortcutExtension))
+    if (link.size() <= n ||
+        !platform::EqualsNoCase(link.substr(link.size() - n), kShortcutExtension))
         return std::string();
     for (const std::string& folder : folders)
         if (platform::IsInsideFolder(link, folder)) return link;

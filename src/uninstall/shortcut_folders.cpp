@@ -28,10 +28,12 @@ void AddFolder(const std::string& folder, std::vector<std::string>* folders) {
     folders->push_back(full);
 }
 
-void AddValues(HKEY root, const std::string& subkey, bool common, const std::vector<FolderKind>& kinds,
-               std::vector<std::string>* folders) {
+// The values of one Shell Folders key: the "Common ..." names for all users.
+void AddValues(HKEY root, const std::string& subkey, bool common,
+               const std::vector<FolderKind>& kinds, std::vector<std::string>* folders) {
     platform::RegKey key;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS)
+        return;
     for (const FolderKind& kind : kinds)
         AddFolder(ShellFolderValue(key.get(), common ? kind.commonValue : kind.userValue), folders);
 }
@@ -41,8 +43,10 @@ std::vector<std::string> Gather(const std::vector<FolderKind>& kinds) {
     AddValues(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, true, kinds, &folders);
     AddValues(HKEY_CURRENT_USER, product::kShellFoldersKey, false, kinds, &folders);
     char profile[512];
-    for (DWORD index = 0; RegEnumKeyA(HKEY_USERS, index, profile, sizeof profile) == ERROR_SUCCESS; ++index)
-        AddValues(HKEY_USERS, std::string(profile) + "\\" + product::kShellFoldersKey, false, kinds, &folders);
+    for (DWORD index = 0;
+         RegEnumKeyA(HKEY_USERS, index, profile, sizeof profile) == ERROR_SUCCESS; ++index)
+        AddValues(HKEY_USERS, std::string(profile) + "\\" + product::kShellFoldersKey, false, kinds,
+                  &folders);
     return folders;
 }
 
