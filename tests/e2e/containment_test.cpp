@@ -224,7 +224,7 @@ TEST_F(Containment, AlteredLogShellItems) {
                "Shell Link: {programs}\\..\\..\\outside.lnk",
                "Shell Link: {desktop}\\notes.txt",
                "Shell Link: {desktop}\\..\\keep.lnk",
-               "Shell Link: keep.lnk",  // relative: from the removal's current folder, C:\\keep
+               "Shell Link: keep.lnk",  // relative: from the removal's current folder, C:\keep
                "Made Dir: C:\\data\\empty",
                "Made Dir: C:\\emptyfolder",
                "Made Dir: {programs}",

@@ -91,7 +91,7 @@ TEST(InstallOptions, Table) {
     TempFolder dir;
     const std::string d = dir.path();
     const std::string missing = d + "\\missing";
-    // Relative folders are taken from the current folder, d\\work.
+    // Relative folders are taken from the current folder, d\work.
     const std::string work = d + "\\work";
     ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
     ASSERT_TRUE(CreateDirectoryA((work + "\\sub").c_str(), nullptr));
