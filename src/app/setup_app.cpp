@@ -11,6 +11,8 @@
 #include "instances/close_instances.h"
 #include "instances/instance_manager.h"
 #include "platform/format_text.h"
+#include "platform/path_containment.h"
+#include "platform/system_calls.h"
 #include "uninstall/deferred_ops.h"
 #include "uninstall/uninstall_driver.h"
 #include "wizard/resource.h"
@@ -20,16 +22,26 @@ namespace {
 // The temporary copy's whole life: it removes the installation whose
 // uninstaller started it, and leaves its own file to the next restart.
 [[noreturn]] void RunSelfDeletingCopy(const std::string& uninstallerPath) {
-    Sleep(1000);  // lets the uninstaller end and release its file
-    DeleteAtRestart(ModulePath());
-    std::string folder = InstallFolderOf(uninstallerPath);
-    DeleteFileA(uninstallerPath.c_str());  // a locked uninstaller just stays
-    RunUninstall(folder);
+    RemoveInstallationOf(uninstallerPath);
     if (!g_setup.silent) AppMessageBox(LoadResString(IDS_UNINSTALLED), MB_OK);
     exit(exitcode::kSuccess);
 }
 
 }  // namespace
+
+void RemoveInstallationOf(const std::string& uninstallerPath) {
+    // Registered before the wait: a copy ended in its first second (killed,
+    // or closed by a second uninstaller that counts it as a running
+    // instance) must still go at the next restart.
+    DeleteAtRestart(ModulePath());
+    platform::Calls().sleep(1000);  // lets the uninstaller end and release its file
+    const std::string folder = InstallFolderOf(uninstallerPath);
+    // A path without a full folder part ("x", or "-s" from a mistyped
+    // command line) would make the current folder the install folder.
+    if (!platform::IsFullPath(folder)) return;
+    DeleteFileA(uninstallerPath.c_str());  // a locked uninstaller just stays
+    RunUninstall(folder);
+}
 
 std::string InstanceQuestion(int others) {
     if (others == 1) return LoadResString(IDS_ONE_INSTANCE_OPEN);

@@ -12,3 +12,10 @@ public:
 // The question asked before the installer closes the other running instances:
 // string 1 for one, else string 4 with the number in place of its %d.
 std::string InstanceQuestion(int others);
+
+// The self-deleting copy's work, given the installed uninstaller's path:
+// schedules the copy's own file for deletion at the next start of Windows,
+// waits 1000 ms for the uninstaller to end, then deletes the uninstaller and
+// runs the uninstall work on its folder. When that folder (the path up to
+// its last separator) is no full path, nothing is deleted or removed.
+void RemoveInstallationOf(const std::string& uninstallerPath);

@@ -12,6 +12,7 @@
 #include "log/install_log.h"
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
+#include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "platform/system_library.h"
 
@@ -40,20 +41,42 @@ bool SameFile(const std::string& a, const std::string& b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
-void PlaceCopyEntry(const std::string& argument) {
+bool HasWildcard(const std::string& pattern) {
+    return pattern.find_first_of("*?") != std::string::npos;
+}
+
+// False when the entry could not be placed: a rename or a plain name that
+// isn't copied, a pattern whose walk ended at a failed copy, or a name that
+// leaves the setup's or the install folder.
+bool PlaceCopyEntry(const std::string& argument) {
     std::string source;
     std::string target;
     if (SplitRename(argument, &source, &target))
-        CopyOneFile(source, g_setup.sourceDir, g_setup.installDir, target.c_str());
-    else
-        CopyMatching(argument, g_setup.installDir, g_setup.sourceDir);
-    // A failed copy is passed over: placement goes on with the next line.
+        return CopyOneFile(source, g_setup.sourceDir, g_setup.installDir, target.c_str());
+    bool failed = false;
+    const int copied = CopyMatching(argument, g_setup.installDir, g_setup.sourceDir, &failed);
+    // A pattern may match nothing in a release; a plain name has to be there.
+    return !failed && (copied > 0 || HasWildcard(argument));
 }
 
-void MakeInstallSubfolder(const std::string& relative) {
-    std::string folder = JoinPath(g_setup.installDir, relative);
-    // Only the last level: a missing parent makes this fail, ignored.
-    if (FitsPathBuffer(folder)) CreateDirectoryA(folder.c_str(), nullptr);
+// Creates the one folder level; false when it isn't there afterwards (a
+// missing parent, a name that leaves the install folder or doesn't fit).
+bool MakeInstallSubfolder(const std::string& relative) {
+    const std::string folder = platform::PathInsideFolder(g_setup.installDir, relative);
+    if (folder.empty()) return false;
+    CreateDirectoryA(folder.c_str(), nullptr);  // an existing folder is fine
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// "C:\" as a folder to join to is "C:".
+std::string WithoutTrailingBackslashes(std::string folder) {
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
+bool IsFolder(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace
@@ -61,34 +84,55 @@ void MakeInstallSubfolder(const std::string& relative) {
 void PlaceFiles(const std::string& manifestPath) {
     const bool wow64 = RunningOnWow64();
     LogFile manifest(OpenLogForReading(manifestPath));
-    if (!manifest) return;
+    if (!manifest) {
+        g_setup.installFailed = true;
+        return;
+    }
+    // Each failed entry is passed over and placement goes on; the install
+    // as a whole is marked failed, and so is a manifest without any entry
+    // to place (empty, or not a manifest at all).
+    bool anyEntry = false;
+    bool placed = true;
     char line[kLogLineBufferSize];
     while (ReadLogLine(manifest.get(), line)) {
         const char* argument;
         if ((argument = EntryArgument(line, logentry::kFileCopy)) != nullptr) {
-            PlaceCopyEntry(argument);
+            anyEntry = true;
+            placed &= PlaceCopyEntry(argument);
         } else if ((argument = EntryArgument(line, logentry::kFileCopyX64)) != nullptr) {
-            if (wow64) PlaceCopyEntry(argument);
+            anyEntry = true;
+            if (wow64) placed &= PlaceCopyEntry(argument);
         } else if ((argument = EntryArgument(line, logentry::kFileCopyInd)) != nullptr) {
-            if (LibraryMissing(argument)) PlaceCopyEntry(argument);
+            anyEntry = true;
+            if (LibraryMissing(argument)) placed &= PlaceCopyEntry(argument);
         } else if ((argument = EntryArgument(line, logentry::kMakeDir)) != nullptr) {
-            MakeInstallSubfolder(argument);
+            anyEntry = true;
+            placed &= MakeInstallSubfolder(argument);
         }
     }
+    if (!anyEntry || !placed) g_setup.installFailed = true;
 }
 
 bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
                  const std::string& destFolder, const char* newName) {
-    const std::string from = WithSeparator(sourceFolder);
-    const std::string to = WithSeparator(destFolder);
-    const bool sameFolder = platform::EqualsNoCase(from, to);
+    // Both names are resolved first, and only paths that stay inside their
+    // folders are used: a manifest can't reach elsewhere through "..", and
+    // an empty target can't make the folder itself the destination.
+    const std::string source = platform::PathInsideFolder(sourceFolder, name);
+    const std::string destination =
+        platform::PathInsideFolder(destFolder, newName != nullptr ? newName : name);
+    if (source.empty() || destination.empty()) return false;
+    const bool sameFolder =
+        platform::EqualsNoCase(WithSeparator(sourceFolder), WithSeparator(destFolder));
     if (sameFolder && newName == nullptr) return true;
 
-    const std::string source = from + name;
-    if (!FitsPathBuffer(source) || !PathExists(source)) return false;
-    const std::string destination = to + (newName != nullptr ? newName : name.c_str());
-    if (!FitsPathBuffer(destination)) return false;
-    if (!PathExists(destination)) return CopyOver(source, destination);
+    const DWORD sourceAttributes = GetFileAttributesA(source.c_str());
+    if (sourceAttributes == INVALID_FILE_ATTRIBUTES || IsFolder(sourceAttributes)) return false;
+    const DWORD destAttributes = GetFileAttributesA(destination.c_str());
+    if (destAttributes == INVALID_FILE_ATTRIBUTES) return CopyOver(source, destination);
+    // A folder in the file's place holds someone's files: it is neither
+    // deleted, moved aside nor scheduled for anything.
+    if (IsFolder(destAttributes)) return false;
 
     // The folders may be spelt differently, or a rename may differ only in
     // letter case: deleting the destination would then delete the source.
@@ -107,28 +151,40 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 }
 
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
-                 const std::string& sourceFolder) {
-    const std::string searchPath = WithSeparator(sourceFolder) + pattern;
-    if (!FitsPathBuffer(searchPath)) return 0;
+                 const std::string& sourceFolder, bool* failed) {
+    bool ignored = false;
+    bool& walkFailed = failed != nullptr ? *failed : ignored;
+    walkFailed = false;
+    // The folder part of the pattern, resolved, has to stay inside the
+    // source folder; the copies go to the same place below destFolder.
+    std::string searchFolder;
+    std::string mask;
+    const std::string from = WithoutTrailingBackslashes(platform::FullPath(sourceFolder));
+    const std::string to = WithoutTrailingBackslashes(platform::FullPath(destFolder));
+    if (from.empty() || to.empty() ||
+        !platform::SplitPatternInsideFolder(sourceFolder, pattern, &searchFolder, &mask) ||
+        !platform::EqualsNoCase(searchFolder.substr(0, from.size()), from)) {
+        walkFailed = true;
+        return 0;
+    }
     WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA(searchPath.c_str(), &found));
+    platform::FindHandle search(FindFirstFileA((searchFolder + '\\' + mask).c_str(), &found));
     if (!search) return 0;
 
     if (!PathExists(destFolder)) CreateFolderChain(destFolder);
 
-    std::string copyFrom = sourceFolder;
-    std::string copyTo = destFolder;
-    std::string subfolder;
-    if (SplitPatternFolder(pattern, &subfolder)) {
-        // The subfolder below destFolder is left to a "Make Dir: " entry.
-        copyFrom = searchPath.substr(0, searchPath.rfind('\\'));
-        copyTo = JoinPath(destFolder, subfolder);
-    }
+    // The subfolder below destFolder is left to a "Make Dir: " entry.
+    const std::string copyTo = to + searchFolder.substr(from.size());
 
     int copied = 0;
     do {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
-        if (!CopyOneFile(found.cFileName, copyFrom, copyTo, nullptr)) break;
+        // Folders that match (".", ".." and real ones) are passed over; the
+        // walk goes on with the files after them.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (!CopyOneFile(found.cFileName, searchFolder, copyTo, nullptr)) {
+            walkFailed = true;
+            break;
+        }
         ++copied;
     } while (FindNextFileA(search.get(), &found));
     return copied;

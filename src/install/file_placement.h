@@ -7,24 +7,32 @@
 // Reads the manifest at manifestPath line by line and acts on its
 // "File Copy: ", "File Copy x64: " (only under WOW64), "File Copy ind: "
 // (only when the system can't load the library) and "Make Dir: " entries,
-// from g_setup.sourceDir into g_setup.installDir. Silent; no result.
+// from g_setup.sourceDir into g_setup.installDir. Silent: an entry that
+// can't be placed is passed over, and g_setup.installFailed is set. So it is
+// when the manifest can't be opened or holds no entry of those kinds.
 void PlaceFiles(const std::string& manifestPath);
 
 // Copies sourceFolder\name to destFolder\(newName or name), replacing a file
-// in use through ".old"/".old2" or ".new" with restart operations. True when
-// the file is at the destination (or needs no copy: same folder without a new
-// name, or source and destination are one file). False when the source is
-// missing or either path doesn't fit a path buffer.
+// in use through ".old"/".old2" or ".new" with restart operations. Both
+// names are resolved first (platform/path_containment.h) and the copy acts
+// on the resolved paths. True when the file is at the destination (or needs
+// no copy: same folder without a new name, or source and destination are
+// one file). False when either name leaves its folder or names the folder
+// itself, the source is missing or a folder, the destination is a folder
+// (left as it is), or either path doesn't fit a path buffer.
 bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
                  const std::string& destFolder, const char* newName);
 
-// Copies every file that matches pattern (which may begin with a subfolder)
-// below sourceFolder to the same place below destFolder; stops at the first
-// failed copy. Creates destFolder (and its parents) when something matches,
-// but not the subfolder. Returns the number of files copied; 0 when the
-// search path doesn't fit a path buffer.
+// Copies every file that matches pattern (which may begin with a subfolder,
+// separated by "\" or "/") below sourceFolder to the same place below
+// destFolder. Folders that match are passed over; the first failed copy
+// ends the walk. Creates destFolder (and its parents) when something
+// matches, but not the subfolder. Returns the number of files copied.
+// *failed, when given, is set when the walk ended at a failed copy, or
+// when nothing was searched because the pattern's folder part leaves
+// sourceFolder or the search path doesn't fit a path buffer.
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
-                 const std::string& sourceFolder);
+                 const std::string& sourceFolder, bool* failed = nullptr);
 
 // Creates path and every missing folder above it; results are ignored. A
 // path that doesn't fit a path buffer is left alone.

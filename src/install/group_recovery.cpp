@@ -6,12 +6,18 @@
 #include "app/setup_state.h"
 #include "install/install_location.h"
 #include "log/install_log.h"
+#include "platform/path_containment.h"
 #include "platform/paths.h"
 
 bool GroupFromLogLine(const char* line, const std::string& programsLower,
                       const std::string& startupLower, std::string* group) {
-    const char* link = EntryArgument(line, logentry::kShellLink);
-    if (link == nullptr) return false;
+    const char* argument = EntryArgument(line, logentry::kShellLink);
+    if (argument == nullptr) return false;
+    // Resolved first: a line that only seems to lie in the programs folder
+    // ("...\Programs\..\..\x\a.lnk") must not make the group a folder
+    // elsewhere.
+    const std::string link = platform::FullPath(argument);
+    if (!platform::IsInsideFolder(link, programsLower)) return false;
     std::string lower = platform::LowerAscii(link);
     if (lower.compare(0, programsLower.size(), programsLower) != 0) return false;
     if (lower.find(startupLower) != std::string::npos) return false;

@@ -21,6 +21,7 @@
 #include "install/registry_access.h"
 #include "log/install_log.h"
 #include "platform/format_text.h"
+#include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "wizard/resource.h"
@@ -54,18 +55,27 @@ void StartProduct() {
                            g_setup.installDir.c_str());
 }
 
+// The folder that "-instdir" names, made full from the current folder so
+// that the install path stored in the registry holds wherever setup runs
+// next; a bare drive ("D:") is its root. One trailing separator is dropped.
+// Empty when it is no existing folder (a file counts as missing) or the
+// full path doesn't fit a path buffer.
+std::string InstallParentFolder(const std::string& value) {
+    const DWORD attributes = GetFileAttributesA(value.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::string();
+    std::string folder = platform::FullPath(platform::WithSeparator(value));
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
+
 }  // namespace
 
 void ReadInstallOptions(const ArgList& args) {
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-instdir" && i + 1 < args.size()) {
-            g_setup.installDir = args[i + 1];
-            if (!platform::PathExists(g_setup.installDir)) {
-                g_setup.installDir.clear();
-            } else if (g_setup.installDir.back() == '\\' || g_setup.installDir.back() == '/') {
-                g_setup.installDir.pop_back();
-            }
+            g_setup.installDir = InstallParentFolder(args[i + 1]);
         } else if (platform::EqualsNoCase(arg, "-runafter")) {
             g_setup.runAfter = true;
         } else if (platform::EqualsNoCase(arg, "-allusers")) {

@@ -10,9 +10,11 @@ int RunInstall();
 
 // The command-line options of a fresh install, read into g_setup from
 // position 1 on: "-instdir" (exact case) with the next argument sets
-// installDir when that names an existing file or folder (one trailing "\" or
-// "/" dropped) and clears it otherwise, so that a later missing folder
-// cancels an earlier one; the value is looked at in its own turn as well.
+// installDir when that names an existing folder, made a full path from the
+// current folder ("D:" meaning its root, one trailing "\" or "/" dropped),
+// and clears it otherwise (a missing folder, a file, a path too long), so
+// that a later unusable folder cancels an earlier one; the value is looked
+// at in its own turn as well.
 // "-runafter", "-allusers", "-autostart" and "-nodeskico" (any case) set
 // their flags. Anything else, "-instdir" as the last argument included, has
 // no effect.

@@ -9,6 +9,7 @@
 #include "install/registration.h"
 #include "install/shortcuts.h"
 #include "log/install_log.h"
+#include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "uninstall/log_replay.h"
 
@@ -38,19 +39,21 @@ std::string ProgramsFolder() {
 
 // Creates the folder of the normalised group name (upper folders of a nested
 // name first) and logs it, whether or not it could be made. Returns the
-// folder the group shortcuts go into.
+// folder the group shortcuts go into; empty, with nothing made or logged,
+// for a name that leads out of the programs folder ("..\x").
 std::string MakeGroupFolder(const std::string& programs, const std::string& logPath) {
     const std::string& group = g_setup.groupName;
     // A name that trims to nothing puts the shortcuts straight into the
     // programs folder. That folder is not ours: logged as the group, the
     // uninstaller would remove it, and the folders above it, once empty.
     if (group.empty()) return programs;
+    std::string folder = programs + "\\" + group;
+    if (!platform::IsInsideFolder(folder, programs)) return std::string();
     for (size_t i = 1; i < group.size(); ++i)
         if (group[i] == '\\')
             CreateDirectoryA((programs + "\\" + group.substr(0, i)).c_str(), nullptr);
-    std::string folder = programs + "\\" + group;
     CreateDirectoryA(folder.c_str(), nullptr);
-    AppendLogLine(logPath, logentry::kMadeDir + folder);
+    if (!AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
     return folder;
 }
 
@@ -73,9 +76,12 @@ int RunInstallSequence() {
 
     PlaceFiles(g_setup.sourceDir + product::kLogSuffix);
 
+    // Without the manifest's lines in the install log, the removal would
+    // know nothing of the files just placed.
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
-    CopyMatching(product::kLogName, g_setup.installDir, g_setup.sourceDir);
-    AppendLogLine(logPath, "");
+    if (CopyMatching(product::kLogName, g_setup.installDir, g_setup.sourceDir) != 1 ||
+        !AppendLogLine(logPath, ""))
+        g_setup.installFailed = true;
 
     // A missing shell folder value would put the group or a shortcut at the
     // root of the current drive; such a group or shortcut is skipped.
@@ -83,7 +89,7 @@ int RunInstallSequence() {
     g_setup.groupName = platform::TrimFolderText(g_setup.groupName);
     if (!programs.empty()) {
         const std::string group = MakeGroupFolder(programs, logPath);
-        if (platform::PathExists(group)) CreateGroupShortcuts(group);
+        if (!group.empty() && platform::PathExists(group)) CreateGroupShortcuts(group);
     }
     if (g_setup.desktopIcon) CreateShortcutIn(ShellFolder::kDesktop);
     if (g_setup.autoStart) CreateShortcutIn(ShellFolder::kStartup);

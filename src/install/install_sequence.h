@@ -3,5 +3,7 @@
 
 // Clean-up of a previous installation, placement, the install log, the
 // program group and shortcuts, registration, the prepared settings file.
-// Always 0.
+// Always 0; each failed step is passed over. g_setup.installFailed is set
+// when an entry of the manifest could not be placed or a line of the
+// install log could not be written.
 int RunInstallSequence();

@@ -76,8 +76,9 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
     hr = file->Save(widePath, TRUE);
     // Only a saved link is logged: the uninstaller deletes exactly what the
     // log names, and a missing folder must not leave an entry behind.
-    if (SUCCEEDED(hr))
-        AppendLogLine(InstalledFile(product::kLogSuffix), logentry::kShellLink + linkPath);
+    if (SUCCEEDED(hr) &&
+        !AppendLogLine(InstalledFile(product::kLogSuffix), logentry::kShellLink + linkPath))
+        g_setup.installFailed = true;  // the removal won't know of this link
     return hr;
 }
 

@@ -8,8 +8,9 @@
 // Saves a link at linkPath (an existing one is replaced) to target, with a
 // leading and a trailing double quote dropped, an empty description, and
 // workingFolder when not null (stored literally). On success appends
-// "Shell Link: " + linkPath to g_setup.installDir + "\TavUnInst.log"; a link
-// that isn't saved leaves no entry and shows nothing. A SetPath or
+// "Shell Link: " + linkPath to g_setup.installDir + "\TavUnInst.log" (an
+// entry that can't be written sets g_setup.installFailed); a link that
+// isn't saved leaves no entry and shows nothing. A SetPath or
 // SetDescription failure shows a message box and the link is still saved.
 // Returns the HRESULT that decided the outcome. Skips (E_INVALIDARG, nothing
 // logged) a target over 511 or a link path over 259 characters. COM is

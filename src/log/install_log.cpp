@@ -7,11 +7,14 @@ namespace {
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 }  // namespace
 
-void AppendLogLine(const std::string& path, const std::string& text) {
-    LogFile f(fopen(path.c_str(), "a"));
-    if (!f) return;  // a lost entry is not reported by design
-    fputs(text.c_str(), f.get());
-    fputc('\n', f.get());
+bool AppendLogLine(const std::string& path, const std::string& text) {
+    FILE* f = fopen(path.c_str(), "a");
+    if (f == nullptr) return false;
+    // The buffered line reaches the disk only at fclose, whose result tells
+    // whether it got there.
+    bool written = fputs(text.c_str(), f) >= 0 && fputc('\n', f) != EOF;
+    written = fclose(f) == 0 && written;
+    return written;
 }
 
 bool ReadLogLine(FILE* file, char (&buffer)[kLogLineBufferSize]) {

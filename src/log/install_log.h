@@ -21,9 +21,10 @@ constexpr const char kShellLink[] = "Shell Link: ";
 constexpr size_t kLogLineBufferSize = 512;
 
 // Appends text and one line break (CR LF, text mode) to the file at path,
-// creating it when missing. A file that can't be opened loses the line
-// silently; each call opens and closes the file.
-void AppendLogLine(const std::string& path, const std::string& text);
+// creating it when missing; each call opens and closes the file. False when
+// the line couldn't be written whole (the file can't be opened, or the disk
+// is full when the line is flushed); nothing is shown.
+bool AppendLogLine(const std::string& path, const std::string& text);
 
 // Reads the next piece of a line: at most 511 characters up to and including
 // the line break, then cuts every trailing byte of value 32 or less, except

@@ -9,7 +9,9 @@
 #include "log/install_log.h"
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
+#include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "uninstall/shortcut_folders.h"
 
 namespace {
 
@@ -18,16 +20,42 @@ const char* const kFileKinds[] = {logentry::kFileCopy, logentry::kFileCopyX64,
                                   logentry::kFileCopyInd, logentry::kFileOverwrite,
                                   logentry::kFileDel};
 
-// Removes folder and every folder above it that has become empty; stops at
-// the first that can't go (not empty, or the top of the drive).
-void RemoveFolderAndEmptyParents(std::string folder) {
-    while (!folder.empty() && RemoveDirectoryA(folder.c_str())) folder = platform::ParentFolder(folder);
+constexpr char kShortcutExtension[] = ".lnk";
+
+// The logged shortcut, resolved, when it may be deleted: a ".lnk" file in
+// one of the folders where shortcuts are made. Empty for anything else, so
+// that a log can't name a file elsewhere.
+std::string DeletableShortcut(const char* logged, const std::vector<std::string>& folders) {
+    // The installer logs full paths only; a relative one would depend on
+    // the current folder.
+    if (!platform::IsFullPath(logged)) return std::string();
+    const std::string link = platform::FullPath(logged);
+    const size_t n = sizeof kShortcutExtension - 1;
+    if (link.size() <= n ||
+        !platform::EqualsNoCase(link.substr(link.size() - n), kShortcutExtension))
+        return std::string();
+    for (const std::string& folder : folders)
+        if (platform::IsInsideFolder(link, folder)) return link;
+    return std::string();
 }
 
-// The folder as the head of a path: empty stays empty (a path relative to
-// the current folder), otherwise it ends with a separator.
-std::string PathHead(const std::string& folder) {
-    return folder.empty() ? folder : platform::WithSeparator(folder);
+// Removes a logged group folder and every folder above it that has become
+// empty, when it lies below a programs folder: the climb stops below the
+// programs folder (below the innermost one that holds it), at the first
+// folder that can't go, and never starts for a folder elsewhere.
+void RemoveGroupFolder(const char* logged, const std::vector<std::string>& programsFolders) {
+    if (!platform::IsFullPath(logged)) return;
+    std::vector<std::string> holders;
+    std::string folder = platform::FullPath(logged);
+    for (const std::string& programs : programsFolders)
+        if (platform::IsInsideFolder(folder, programs)) holders.push_back(programs);
+    if (holders.empty()) return;
+    for (;;) {
+        for (const std::string& programs : holders)
+            if (!platform::IsInsideFolder(folder, programs)) return;
+        if (!RemoveDirectoryA(folder.c_str())) return;
+        folder = platform::ParentFolder(folder);
+    }
 }
 
 // Clears read-only and hidden first: DeleteFileA refuses a read-only file,
@@ -35,16 +63,6 @@ std::string PathHead(const std::string& folder) {
 bool DeleteProductFile(const std::string& path) {
     platform::ClearReadOnlyAndHidden(path);
     return DeleteFileA(path.c_str()) != FALSE;
-}
-
-// A Shell Folders value, at most 511 characters; empty when missing.
-std::string ShellFolderValue(HKEY key, const char* name) {
-    char value[512] = {0};
-    DWORD size = sizeof value - 1;  // the last byte keeps an unterminated value ended
-    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) !=
-        ERROR_SUCCESS)
-        return std::string();
-    return value;
 }
 
 // Deletes the default-named shortcut and program group below the three
@@ -76,12 +94,18 @@ void RemoveLoggedLinks(const std::string& logPath) {
     // Shortcuts first, so that a group folder holding only logged shortcuts
     // is empty by the time its "Made Dir: " entry is reached. Attributes are
     // left as they are: a shortcut the user made read-only stays.
-    while (ReadLogLine(log.get(), line))
-        if (const char* link = EntryArgument(line, logentry::kShellLink)) DeleteFileA(link);
+    const std::vector<std::string> shortcutFolders = ShortcutFolders();
+    while (ReadLogLine(log.get(), line)) {
+        if (const char* logged = EntryArgument(line, logentry::kShellLink)) {
+            const std::string link = DeletableShortcut(logged, shortcutFolders);
+            if (!link.empty()) DeleteFileA(link.c_str());
+        }
+    }
     rewind(log.get());
+    const std::vector<std::string> programsFolders = ProgramsFolders();
     while (ReadLogLine(log.get(), line))
         if (const char* folder = EntryArgument(line, logentry::kMadeDir))
-            RemoveFolderAndEmptyParents(folder);
+            RemoveGroupFolder(folder, programsFolders);
 }
 
 void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind) {
@@ -106,30 +130,35 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
     // Folders after all files, in file order and one attempt each: an outer
     // folder listed before its inner one is still occupied when tried.
     rewind(log.get());
-    while (ReadLogLine(log.get(), line))
-        if (const char* sub = EntryArgument(line, logentry::kMakeDir))
-            RemoveDirectoryA((folder + "\\" + sub).c_str());
+    while (ReadLogLine(log.get(), line)) {
+        if (const char* sub = EntryArgument(line, logentry::kMakeDir)) {
+            // Only a folder below the one replayed: not it, nor one above.
+            const std::string path = platform::PathInsideFolder(folder, sub);
+            if (!path.empty()) RemoveDirectoryA(path.c_str());
+        }
+    }
 }
 
 int DeleteMatching(const std::string& name, const std::string& folder) {
-    const std::string head = PathHead(folder);
-    const std::string search = head + name;
-    if (!platform::FitsPathBuffer(search)) return 0;
+    // The pattern's folder part is resolved and has to stay inside folder;
+    // FindFirstFileA reports bare file names, which are put behind it.
+    std::string searchFolder;
+    std::string mask;
+    if (!platform::SplitPatternInsideFolder(folder, name, &searchFolder, &mask)) return 0;
     WIN32_FIND_DATAA found;
-    platform::FindHandle find(FindFirstFileA(search.c_str(), &found));
+    platform::FindHandle find(FindFirstFileA((searchFolder + '\\' + mask).c_str(), &found));
     if (!find) return 0;
 
-    // FindFirstFileA reports bare file names; the subfolder part of the
-    // pattern has to be put back in front of each.
-    const std::string matchHead = head + platform::FolderPartWithSeparator(name);
     int deleted = 0;
     do {
         // Folders (".", ".." and real ones) are never deleted, and their
         // attributes are left alone: "." and ".." name the searched folder
         // and its parent, such as the user's programs folder.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::string path = matchHead + found.cFileName;
-        if (platform::FitsPathBuffer(path) && DeleteProductFile(path)) ++deleted;
+        const std::string path = searchFolder + '\\' + found.cFileName;
+        if (platform::FitsPathBuffer(path) && platform::IsInsideFolder(path, folder) &&
+            DeleteProductFile(path))
+            ++deleted;
     } while (FindNextFileA(find.get(), &found));
     return deleted;
 }

@@ -5,21 +5,27 @@
 #pragma once
 #include <string>
 
-// Deletes every "Shell Link: " file of the log, then removes each
-// "Made Dir: " folder and the folders above it while they are empty.
+// Deletes every "Shell Link: " file of the log that is a ".lnk" file in a
+// programs, desktop or startup folder (ShortcutFolders), then removes each
+// "Made Dir: " folder that lies below a programs folder, and the folders
+// above it while they are empty, stopping below the programs folder. Paths
+// are resolved first; entries naming anything else are passed over.
 void RemoveLoggedLinks(const std::string& logPath);
 
 // Deletes the files named by the log's file entries (kind: one prefix, or
 // null for all five kinds) below folder, with DeleteMatching: text after
 // " | " is a remark, and a rename entry names its target. Then tries each
-// "Make Dir: " folder once, in file order, without touching its parents.
+// "Make Dir: " folder once, in file order, without touching its parents;
+// one that doesn't resolve to a folder below folder is passed over.
 void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind);
 
 // Deletes the files matching name (which may begin with a subfolder and hold
 // wildcards in its last component) in folder, read-only and hidden ones
 // included; folders that match are neither entered, removed nor changed.
-// Returns how many went. A search path or a match's path over 259
-// characters is skipped.
+// Returns how many went. Nothing is deleted when the name's folder part,
+// resolved, leaves folder (platform::SplitPatternInsideFolder), when folder
+// is empty, or when the search path or a match's path is over 259
+// characters.
 int DeleteMatching(const std::string& name, const std::string& folder);
 
 // Deletes "Tavelon 6.lnk" from the startup and desktop folders and the

@@ -17,6 +17,7 @@ using namespace testing_support;
 namespace {
 
 const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+const char kUserShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const char kFileExtsJpg[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.jpg";
 const char kViewerApp[] = "C:\\Viewers\\PicView.exe \"%1\"";
 
@@ -70,6 +71,10 @@ protected:
         const std::string desktop = std::string(profile) + "\\Test Desktop";
         ASSERT_TRUE(CreateDirectoryA(desktop.c_str(), nullptr)) << desktop;
         RegSet(HKEY_CURRENT_USER, kShellFolders, "Desktop", desktop);
+        // The shell rewrites Shell Folders from User Shell Folders (Wine does
+        // so when the removal notifies it of the changed associations): set
+        // both, so that the desktop stays this one for the whole run.
+        RegSet(HKEY_CURRENT_USER, kUserShellFolders, "Desktop", desktop);
         const std::string commonDesktop = RegValue(HKEY_LOCAL_MACHINE, kShellFolders, "Common Desktop");
         ASSERT_FALSE(m_programs.empty() || desktop.empty() || commonDesktop.empty());
         m_group = m_programs + "\\Orvane Apps\\Tavelon Suite";

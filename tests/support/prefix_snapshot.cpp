@@ -157,8 +157,11 @@ std::string FileDigest(const std::string& path, const WIN32_FIND_DATAA& found) {
     DWORD read = 0;
     while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0)
         for (DWORD i = 0; i < read; ++i) hash = (hash ^ buffer[i]) * 1099511628211ull;
-    char text[64];
-    snprintf(text, sizeof text, "%lu bytes, %016llx", found.nFileSizeLow, hash);
+    // The attributes a removal clears before deleting count as a change too.
+    const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    char text[80];
+    snprintf(text, sizeof text, "%lu bytes, %016llx, attributes %lx", found.nFileSizeLow, hash,
+             found.dwFileAttributes & kept);
     return text;
 }
 
@@ -199,6 +202,12 @@ PrefixSnapshot TakePrefixSnapshot() {
         WalkRoot(HKEY_USERS, sub, std::string("HKU\\") + sub, 0, &snapshot);
     }
     WalkFolder("C:", &snapshot);
+    return snapshot;
+}
+
+PrefixSnapshot TakeFileSnapshot(const std::string& folder) {
+    PrefixSnapshot snapshot;
+    WalkFolder(folder, &snapshot);
     return snapshot;
 }
 

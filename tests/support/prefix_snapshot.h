@@ -13,8 +13,8 @@ namespace testing_support {
 // "HKCU\..." and "HKU\..." (the other profiles) and map to "key", or "link"
 // for a registry link, which is not followed; values are "<key> [<name>]"
 // and map to their type and data. Files and
-// folders are named by their path and map to "folder" or their size and a
-// checksum of their content.
+// folders are named by their path and map to "folder" or their size, a
+// checksum of their content and their read-only, hidden and system bits.
 using PrefixSnapshot = std::map<std::string, std::string>;
 
 // Everything of the prefix but the keys that Wine changes by itself, the
@@ -23,6 +23,9 @@ using PrefixSnapshot = std::map<std::string, std::string>;
 // working folders C:\tavtest and C:\src. Takes some seconds: HKLM alone
 // holds about 40000 keys and values.
 PrefixSnapshot TakePrefixSnapshot();
+
+// The files and folders below folder only, named and skipped as above.
+PrefixSnapshot TakeFileSnapshot(const std::string& folder);
 
 // The differences of after against before, one line each and sorted:
 // "- name" gone, "+ name" new, "~ name" changed.

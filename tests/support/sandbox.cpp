@@ -146,6 +146,29 @@ void SimulateRestart() {
     ASSERT_EQ(WaitForSingleObject(wineboot.get(), 60000), WAIT_OBJECT_0);
 }
 
+std::vector<std::string> PendingFileOperations() {
+    std::vector<std::string> operations;
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
+        return operations;
+    std::vector<char> data(65536, '\0');
+    DWORD size = static_cast<DWORD>(data.size() - 2);
+    LONG r = RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(data.data()), &size);
+    RegCloseKey(key);
+    if (r != ERROR_SUCCESS) return operations;
+    // Entries in pairs (source, target), each ended by a NUL; the list ends
+    // with one more NUL.
+    for (size_t pos = 0; pos < size && pos < data.size() - 2;) {
+        std::string entry(data.data() + pos);
+        pos += entry.size() + 1;
+        if (entry.empty() && operations.size() % 2 == 0) break;
+        operations.push_back(entry);
+    }
+    return operations;
+}
+
 std::string RegValue(HKEY root, const std::string& key, const char* value, bool* exists) {
     if (exists) *exists = false;
     HKEY k;

@@ -55,6 +55,11 @@ std::string ToolsDir();     // helper programs of the tests
 // Carries out pending restart operations as a start of Windows does.
 void SimulateRestart();
 
+// The system's list of operations pending for the next start of Windows
+// (PendingFileRenameOperations, each path as the system stores it, "" for
+// the empty target of a deletion); empty when there is none.
+std::vector<std::string> PendingFileOperations();
+
 // Registry helpers on the real (unredirected) keys.
 std::string RegValue(HKEY root, const std::string& key, const char* value, bool* exists = nullptr);
 bool RegKeyExists(HKEY root, const std::string& key);

@@ -11,6 +11,7 @@
 #include "platform/handles.h"
 #include "platform/processes.h"
 #include "planting.h"
+#include "prefix_snapshot.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -83,6 +84,7 @@ protected:
         g_setup.sourceDir = m_source.path();
         g_setup.installDir = m_install.path();
         g_setup.wow64Probe = LookUpWow64Probe();
+        g_setup.installFailed = false;
     }
     void TearDown() override { g_setup.wow64Probe = LookUpWow64Probe(); }
 
@@ -136,6 +138,12 @@ const PlaceCase kPlaceCases[] = {
      "file copy: a.txt\n File Copy: a.txt\nFILE COPY: b.txt\nFile Copy:a.txt\n",
      true, "", {}},
     {"remark is part of the name", "File Copy: a.txt | remark\n", true, "", {}},
+    // Names are resolved before use; those that stay inside work as always.
+    {"dots and doubled separators that stay inside",
+     "File Copy: .\\a.txt\nFile Copy: data\\..\\b.txt\nFile Copy: a.txt > sub\\..\\\\r.txt\n", true, "",
+     {"a.txt", "b.txt", "r.txt=a.txt"}},
+    {"a pattern's folder part written with a slash", "Make Dir: data\nFile Copy: data/*.dat\n", true,
+     "", {"data\\", "data\\1.dat", "data\\2.dat"}},
     // Only a matching pattern creates a missing install folder; the rename,
     // the empty pattern and the Make Dir before it find no folder.
     {"missing install folder chain",
@@ -280,6 +288,152 @@ TEST_F(FilePlacement, CreateFolderChainMakesEveryLevel) {
     EXPECT_TRUE(FolderExists(m_install / "s1\\s2\\s3"));
     EXPECT_TRUE(FolderExists(m_install / "r1\\r2"));
     EXPECT_TRUE(ListTree(current.path()).empty());
+}
+
+// A release and an install folder side by side below one folder that also
+// holds files and folders of its own: whatever a manifest line says, they
+// stay as they are.
+class PlacementStaysInside : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"a", "a\\b", "a\\b\\rel", "a\\b\\rel\\data", "pf", "pf\\Tavelon 6x",
+                                   "pf\\Tavelon 6", "keep", "emptyfolder"})
+            ASSERT_TRUE(CreateDirectoryA((m_outer / folder).c_str(), nullptr)) << folder;
+        for (const char* file : {"a\\b\\rel\\readme.txt", "a\\b\\rel\\data\\1.dat", "a\\evil.txt",
+                                 "a\\b\\evil.txt", "a\\tavnolib.dll", "important.txt", "important2.txt",
+                                 "keep\\keep.txt", "pf\\neighbour.txt", "pf\\Tavelon 6x\\file.txt"})
+            WriteFileText(m_outer / file, std::string("outside: ") + file);
+        for (const char* file : {"important2.txt", "keep\\keep.txt"})
+            ASSERT_TRUE(SetFileAttributesA((m_outer / file).c_str(), FILE_ATTRIBUTE_READONLY));
+        g_setup.sourceDir = m_outer / "a\\b\\rel";
+        g_setup.installDir = m_outer / "pf\\Tavelon 6";
+        g_setup.wow64Probe = LookUpWow64Probe();
+        g_setup.installFailed = false;
+    }
+
+    TempFolder m_outer;
+};
+
+TEST_F(PlacementStaysInside, EntriesThatLeaveTheirFolderArePassedOverAsFailed) {
+    const char* const kLines[] = {
+        "File Copy: ..\\..\\evil.txt",
+        "File Copy: readme.txt > ..\\..\\evil.txt",
+        "File Copy: readme.txt > ..\\..\\important2.txt",  // read-only, existing
+        "File Copy: readme.txt > ..\\..\\keep\\keep.txt",
+        "File Copy: readme.txt > ..\\neighbour.txt",
+        "File Copy: readme.txt > ..\\Tavelon 6x\\file.txt",
+        "File Copy: ..\\..\\*.txt",
+        "File Copy: ..\\*.txt",
+        "File Copy: data\\..\\..\\..\\tavnolib.dll",
+        "File Copy: ./../../evil.txt",
+        "File Copy: readme.txt > ..//..//evil.txt",
+        "File Copy: readme.txt > ../../evil.txt",
+        "File Copy: readme.txt > data\\..\\..\\x.txt",
+        "File Copy: readme.txt > ..",
+        "File Copy: readme.txt > .",
+        "File Copy: readme.txt >",        // the install folder itself
+        "File Copy: readme.txt >   ",
+        "File Copy: > readme.txt",        // the setup's folder itself
+        "File Copy x64: ..\\..\\evil.txt",
+        "File Copy ind: ..\\..\\tavnolib.dll",
+        "Make Dir: ..\\..\\x",
+        "Make Dir: data\\..\\..\\y",
+        "Make Dir: ..\\..\\emptyfolder",
+        "Make Dir: ..",
+    };
+    const PrefixSnapshot before = TakeFileSnapshot(m_outer.path());
+    for (const char* line : kLines) {
+        SCOPED_TRACE(line);
+        g_setup.installFailed = false;
+        WriteFileText(g_setup.sourceDir + "\\TavUnInst.log",
+                      std::string(line) + "\r\nFile Copy: readme.txt\r\n");
+        const std::vector<std::string> pending = PendingFileOperations();
+
+        PlaceFiles(g_setup.sourceDir + "\\TavUnInst.log");
+
+        EXPECT_TRUE(g_setup.installFailed);
+        // The entry after it is placed as always.
+        EXPECT_EQ(ListTree(g_setup.installDir), std::vector<std::string>{"readme.txt"});
+        DeleteFileA((g_setup.installDir + "\\readme.txt").c_str());
+        PrefixSnapshot after = TakeFileSnapshot(m_outer.path());
+        after.erase(g_setup.sourceDir + "\\TavUnInst.log");
+        EXPECT_EQ(CompareSnapshots(before, after), std::vector<std::string>{});
+        EXPECT_EQ(PendingFileOperations(), pending);
+    }
+}
+
+TEST_F(FilePlacement, FailedEntriesMarkTheInstallFailed) {
+    const char kNoText[] = "MZ\x90\0\x03\0\0\0\x04\0\xff\xff\0\0\xb8";
+    struct Case {
+        const char* note;
+        bool present;  // false: no manifest at all
+        std::string manifest;
+        bool failed;
+    } const cases[] = {
+        {"every entry placed", true, "File Copy: a.txt\nMake Dir: data\nFile Copy: data\\*.dat\n", false},
+        {"a pattern that matches nothing", true, "File Copy: a.txt\nFile Copy: *.none\n", false},
+        {"a Make Dir for a folder already there", true, "Make Dir: data\nMake Dir: data\nFile Copy: a.txt\n",
+         false},
+        {"entries that don't apply", true,
+         "File Copy x64: x64.dll\nFile Copy ind: version.dll\nFile Copy: a.txt\n", false},
+        {"no manifest", false, "", true},
+        {"an empty manifest", true, "", true},
+        {"a manifest of comments only", true, "; Tavelon 6\nfile copy: a.txt\n", true},
+        {"a manifest that is no text", true, std::string(kNoText, sizeof kNoText - 1), true},
+        {"a plain name that is missing", true, "File Copy: a.txt\nFile Copy: gone.txt\nFile Copy: b.txt\n",
+         true},
+        {"a rename of a missing source", true, "File Copy: gone.txt > g.txt\n", true},
+        {"a plain name that is a folder", true, "File Copy: data\n", true},
+        {"a Make Dir whose parent is missing", true, "Make Dir: no\\such\nFile Copy: a.txt\n", true},
+        {"a copy into a subfolder that is missing", true, "File Copy: a.txt\nFile Copy: data\\*.dat\n", true},
+    };
+    // The x64 line applies only under WOW64: it isn't placed on 32-bit Windows.
+    g_setup.wow64Probe = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempFolder install;
+        g_setup.installDir = install.path();
+        g_setup.installFailed = false;
+        if (c.present)
+            PlaceManifest(c.manifest);
+        else
+            PlaceFiles(m_source / "TavUnInst.log");
+        EXPECT_EQ(g_setup.installFailed, c.failed);
+    }
+}
+
+TEST_F(FilePlacement, FolderInTheDestinationsPlaceIsLeftAlone) {
+    // The user keeps a folder where a file of the product goes.
+    const std::string destination = m_install / "a.txt";
+    ASSERT_TRUE(CreateDirectoryA(destination.c_str(), nullptr));
+    WriteFileText(destination + "\\mine.txt", "the user's");
+    const std::vector<std::string> pending = PendingFileOperations();
+
+    EXPECT_FALSE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
+    EXPECT_FALSE(CopyOneFile("b.txt", m_source.path(), m_install.path(), "a.txt"));
+    PlaceManifest("File Copy: a.txt\nFile Copy: b.txt\n");
+    EXPECT_TRUE(g_setup.installFailed);
+
+    EXPECT_EQ(ListTree(m_install.path()), (std::vector<std::string>{"a.txt\\", "a.txt\\mine.txt", "b.txt"}));
+    EXPECT_EQ(PendingFileOperations(), pending);
+    SimulateRestart();
+    EXPECT_EQ(ReadFileText(destination + "\\mine.txt"), "the user's");
+}
+
+TEST_F(FilePlacement, FoldersAPatternMatchesArePassedOver) {
+    // Folders spread among the files, so that the file system returns some
+    // of them before files.
+    for (const char* folder : {"Samples", "Samples\\Aaa.tvs", "Samples\\Mmm.tvs", "Samples\\Zzz.tvs"})
+        ASSERT_TRUE(CreateDirectoryA((m_source / folder).c_str(), nullptr));
+    for (const char* file : {"Samples\\Bbb.tvs", "Samples\\Nnn.tvs", "Samples\\Yyy.tvs", "Samples\\Zzz.tvs\\in.tvs"})
+        WriteFileText(m_source / file, file);
+    ASSERT_TRUE(CreateDirectoryA((m_install / "Samples").c_str(), nullptr));
+
+    bool failed = true;
+    EXPECT_EQ(CopyMatching("Samples\\*.tvs", m_install.path(), m_source.path(), &failed), 3);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(ListTree(m_install.path()),
+              (std::vector<std::string>{"Samples\\", "Samples\\Bbb.tvs", "Samples\\Nnn.tvs", "Samples\\Yyy.tvs"}));
 }
 
 // The in-use cases: a running program can be renamed but not deleted; a

@@ -34,6 +34,10 @@ TEST(GroupRecovery, LineTable) {
         {"Shell Link: C:\\Users\\Me\\Desktop\\Tavelon 6.lnk", false, ""},
         {"shell link: C:\\Users\\Me\\Start Menu\\Programs\\X\\a.lnk", false, ""},
         {"Made Dir: C:\\Users\\Me\\Start Menu\\Programs\\Tavelon 6", false, ""},
+        // Resolved before it counts: a group is never made outside the programs folder.
+        {"Shell Link: C:\\Users\\Me\\Start Menu\\Programs\\..\\..\\Evil\\x.lnk", false, ""},
+        {"Shell Link: C:\\Users\\Me\\Start Menu\\Programs\\..\\x.lnk", false, ""},
+        {"Shell Link: C:\\Users\\Me\\Start Menu\\Programs\\A\\..\\B//x.lnk", true, "B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -87,6 +91,15 @@ TEST(InstallOptions, Table) {
     TempFolder dir;
     const std::string d = dir.path();
     const std::string missing = d + "\\missing";
+    // Relative folders are taken from the current folder, d\work.
+    const std::string work = d + "\\work";
+    ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((work + "\\sub").c_str(), nullptr));
+    const std::string file = d + "\\file.txt";
+    WriteFileText(file, "not a folder");
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(work.c_str()));
     struct Case {
         const char* note;
         ArgList args;  // args[0] is the program path
@@ -97,7 +110,14 @@ TEST(InstallOptions, Table) {
         {"existing folder", {"setup.exe", "-instdir", d}, d, false, false, false, true},
         {"trailing backslash dropped", {"setup.exe", "-instdir", d + "\\"}, d, false, false, false, true},
         {"trailing slash dropped", {"setup.exe", "-instdir", d + "/"}, d, false, false, false, true},
-        {"only one separator dropped", {"setup.exe", "-instdir", d + "\\\\"}, d + "\\", false, false, false, true},
+        {"doubled separators resolved", {"setup.exe", "-instdir", d + "\\\\"}, d, false, false, false, true},
+        {"dots resolved", {"setup.exe", "-instdir", d + "\\work\\..\\.\\"}, d, false, false, false, true},
+        {"the current folder", {"setup.exe", "-instdir", "."}, work, false, false, false, true},
+        {"a relative folder", {"setup.exe", "-instdir", "sub/"}, work + "\\sub", false, false, false, true},
+        {"a folder above", {"setup.exe", "-instdir", ".."}, d, false, false, false, true},
+        {"a drive is its root", {"setup.exe", "-instdir", "C:"}, "C:", false, false, false, true},
+        {"a file counts as missing", {"setup.exe", "-instdir", file}, "", false, false, false, true},
+        {"a later file cancels", {"setup.exe", "-instdir", d, "-instdir", file}, "", false, false, false, true},
         {"missing folder", {"setup.exe", "-instdir", missing}, "", false, false, false, true},
         {"a later missing folder cancels", {"setup.exe", "-instdir", d, "-instdir", missing}, "", false, false, false, true},
         {"a later existing folder wins", {"setup.exe", "-instdir", missing, "-instdir", d}, d, false, false, false, true},
@@ -120,6 +140,7 @@ TEST(InstallOptions, Table) {
         EXPECT_EQ(g_setup.autoStart, c.autoStart);
         EXPECT_EQ(g_setup.desktopIcon, c.desktopIcon);
     }
+    SetCurrentDirectoryA(before);
 }
 
 TEST(HomePage, QueryTable) {

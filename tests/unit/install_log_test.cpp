@@ -125,18 +125,18 @@ TEST(AppendLogLine, WritesOneLineWithCrLf) {
         const std::string path = dir / "TavUnInst.log";
         DeleteFileA(path.c_str());
         if (c.exists) WriteFileText(path, c.before);
-        for (const std::string& line : c.lines) AppendLogLine(path, line);
+        for (const std::string& line : c.lines) EXPECT_TRUE(AppendLogLine(path, line));
         EXPECT_EQ(ReadFileText(path), c.after);
     }
 }
 
-TEST(AppendLogLine, UnopenableFileLosesTheLineQuietly) {
+TEST(AppendLogLine, UnopenableFileLosesTheLineAndSaysSo) {
     TempFolder dir;
-    AppendLogLine(dir / "missing\\TavUnInst.log", "Made Dir: C:\\G");
+    EXPECT_FALSE(AppendLogLine(dir / "missing\\TavUnInst.log", "Made Dir: C:\\G"));
     EXPECT_FALSE(FolderExists(dir / "missing"));
     // A folder in the file's place can't be opened for appending either.
     CreateDirectoryA((dir / "TavUnInst.log").c_str(), nullptr);
-    AppendLogLine(dir / "TavUnInst.log", "Made Dir: C:\\G");
+    EXPECT_FALSE(AppendLogLine(dir / "TavUnInst.log", "Made Dir: C:\\G"));
     EXPECT_TRUE(FolderExists(dir / "TavUnInst.log"));
 }
 

@@ -108,6 +108,7 @@ protected:
         g_setup.desktopIcon = true;
         g_setup.freshInstall = true;
         g_setup.version = VersionQuad{6, 0, 0, 0};
+        g_setup.installFailed = false;
         SetSfxName("");
     }
 
@@ -153,6 +154,7 @@ TEST_F(InstallSequenceTest, LogIsManifestThenOneEmptyLineThenGroupDesktopAndStar
         EXPECT_TRUE(FileExists(Common().startup + kMainLink));
         EXPECT_TRUE(g_setup.allUsers);
         EXPECT_EQ(AllUsersValue(), "B");
+        EXPECT_FALSE(g_setup.installFailed);
     }
     EXPECT_TRUE(ListFolder(User().programs).empty());
     EXPECT_TRUE(ListFolder(User().desktop).empty());
@@ -227,6 +229,37 @@ TEST_F(InstallSequenceTest, GroupNameThatTrimsToNothingLeavesTheProgramsFolderUn
     const std::string expected = kManifest + ("\r\n" + LinkEntries(User().programs, true, User()));
     EXPECT_EQ(ReadFileText(Log()), expected);
     EXPECT_EQ(ListFolder(User().programs), SortedGroupLinks());
+}
+
+TEST_F(InstallSequenceTest, GroupNameThatLeadsOutOfTheProgramsFolderMakesNoGroup) {
+    for (const char* name : {"..\\..\\Outside", "Tools\\..\\..\\Outside", "..", "../Outside"}) {
+        SCOPED_TRACE(name);
+        g_setup.groupName = name;
+        RunInstallSequence();
+
+        // The desktop and startup shortcuts are made as always.
+        EXPECT_EQ(ReadFileText(Log()), kManifest + ("\r\n" + LinkEntries("", false, User())));
+        EXPECT_EQ(ListFolder(m_shell.path()), (std::vector<std::string>{
+                                                  "CommonDesktop", "CommonPrograms", "CommonStartup",
+                                                  "Desktop", "Programs", "Startup"}));
+        EXPECT_TRUE(ListFolder(User().programs).empty());
+        EXPECT_FALSE(FolderExists(m_shell / "..\\Outside"));
+    }
+}
+
+TEST_F(InstallSequenceTest, InstallLogThatCantBeWrittenMarksTheInstallFailed) {
+    // A folder in the install log's place: neither the manifest's copy nor
+    // any appended line gets there.
+    CreateDirectoryA(g_setup.installDir.c_str(), nullptr);
+    ASSERT_TRUE(CreateDirectoryA(Log().c_str(), nullptr));
+    RunInstallSequence();
+
+    EXPECT_TRUE(g_setup.installFailed);
+    EXPECT_TRUE(FolderExists(Log()));
+    // The rest of the install is done all the same.
+    EXPECT_EQ(ListFolder(g_setup.installDir), kInstalledFiles);
+    EXPECT_EQ(ListFolder(User().programs + "\\Tavelon 6"), SortedGroupLinks());
+    EXPECT_EQ(AllUsersValue(), "A");
 }
 
 TEST_F(InstallSequenceTest, GroupFolderThatCantBeMadeIsLoggedButGetsNoShortcuts) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "prefix_snapshot.h"
 #include "sandbox.h"
 #include "uninstall/log_replay.h"
 
@@ -58,8 +59,27 @@ void SetReadOnly(const std::string& path) {
 
 // --- RemoveLoggedLinks -------------------------------------------------
 
+const char kShellFolders[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The current user's programs, desktop and startup folders, as the Shell
+// Folders values of a sandboxed registry name them: the folders where the
+// removal may delete logged shortcuts and groups.
+class ShortcutFoldersAt {
+public:
+    ShortcutFoldersAt(const std::string& programs, const std::string& desktop = "",
+                      const std::string& startup = "") {
+        testing_support::RegSet(HKEY_CURRENT_USER, kShellFolders, "Programs", programs);
+        if (!desktop.empty()) testing_support::RegSet(HKEY_CURRENT_USER, kShellFolders, "Desktop", desktop);
+        if (!startup.empty()) testing_support::RegSet(HKEY_CURRENT_USER, kShellFolders, "Startup", startup);
+    }
+
+private:
+    testing_support::RegistrySandbox m_registry;
+};
+
 TEST(RemoveLoggedLinks, ShortcutsGoFirstThenTheGroupClimbsToTheFirstFullFolder) {
     TempFolder programs;
+    ShortcutFoldersAt registered(programs.path());
     const std::string group = programs / "Tools\\Tavelon 6";
     MakeEntries(programs.path(), {"Tools\\", "Tools\\Tavelon 6\\", "Tools\\Tavelon 6\\a.lnk",
                                   "Tools\\Tavelon 6\\b.lnk", "Other\\", "Other\\ro.lnk",
@@ -82,6 +102,7 @@ TEST(RemoveLoggedLinks, ShortcutsGoFirstThenTheGroupClimbsToTheFirstFullFolder) 
 
 TEST(RemoveLoggedLinks, UsersOwnShortcutKeepsTheGroup) {
     TempFolder programs;
+    ShortcutFoldersAt registered(programs.path());
     const std::string group = programs / "Tavelon 6";
     MakeEntries(programs.path(), {"Tavelon 6\\", "Tavelon 6\\a.lnk", "Tavelon 6\\mine.lnk"});
     TempFolder logs;
@@ -90,6 +111,68 @@ TEST(RemoveLoggedLinks, UsersOwnShortcutKeepsTheGroup) {
 
     RemoveLoggedLinks(logs / "TavUnInst.log");
     EXPECT_EQ(TreeBelow(programs.path()), (Names{"Tavelon 6\\", "Tavelon 6\\mine.lnk"}));
+}
+
+// Whatever a log says, only ".lnk" files in the shortcut folders are
+// deleted, and only group folders below a programs folder are removed.
+TEST(RemoveLoggedLinks, NothingOutsideTheShortcutFoldersIsTouched) {
+    TempFolder root;
+    MakeEntries(root.path(), {"Menu\\", "Menu\\Programs\\", "Menu\\Programs\\Tools\\", "Menu\\Programs\\Tools\\G\\",
+                              "Menu\\Programs\\Tools\\G\\a.lnk", "Menu\\Programs\\notes.txt",
+                              "Menu\\Programs\\b.lnk", "Menu\\beside.lnk", "Menu\\Empty\\", "Desktop\\",
+                              "Desktop\\Tavelon 6.lnk", "Desktop\\Tavelon 6.lnk.txt", "Startup\\",
+                              "Startup\\Tavelon 6.lnk", "keep\\", "keep\\keep.txt", "keep\\keep.lnk",
+                              "data\\", "data\\empty\\", "Programs2\\", "Programs2\\x.lnk"});
+    SetReadOnly(root / "keep\\keep.txt");
+    const std::string programs = root / "Menu\\Programs";
+    ShortcutFoldersAt registered(programs, root / "Desktop", root / "Startup");
+    TempFolder logs;
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(programs.c_str()));
+    WriteFileText(logs / "TavUnInst.log",
+                  Lines({"Shell Link: " + root / "keep\\keep.txt",       // anywhere
+                         "Shell Link: " + root / "keep\\keep.lnk",       // a shortcut elsewhere
+                         "Shell Link: " + programs + "\\..\\beside.lnk",  // climbs out
+                         "Shell Link: " + programs + "\\notes.txt",      // no shortcut
+                         "Shell Link: " + root / "Desktop\\Tavelon 6.lnk.txt",
+                         "Shell Link: " + root / "Programs2\\x.lnk",     // a sibling's name begins alike
+                         "Shell Link: b.lnk",                            // relative: the installer logs none
+                         "Made Dir: " + root / "data\\empty",
+                         "Made Dir: " + programs,                        // the programs folder itself
+                         "Made Dir: " + programs + "\\..\\Empty",
+                         "Made Dir: " + programs + "\\Tools\\..\\..\\Empty",
+                         "Made Dir: Tools",
+                         // What the installer logs goes as always, also written otherwise.
+                         "Shell Link: " + programs + "\\Tools\\G\\a.lnk",
+                         "Shell Link: " + root / "Desktop/Tavelon 6.lnk",
+                         "Shell Link: " + root / "Startup\\\\Tavelon 6.LNK",
+                         "Made Dir: " + programs + "\\Tools\\G"}));
+
+    RemoveLoggedLinks(logs / "TavUnInst.log");
+    SetCurrentDirectoryA(before);
+
+    // Tools\G and Tools went; the climb stopped below the programs folder.
+    EXPECT_EQ(TreeBelow(root.path()),
+              (Names{"Desktop\\", "Desktop\\Tavelon 6.lnk.txt", "Menu\\", "Menu\\Empty\\", "Menu\\Programs\\",
+                     "Menu\\Programs\\b.lnk", "Menu\\Programs\\notes.txt", "Menu\\beside.lnk", "Programs2\\",
+                     "Programs2\\x.lnk", "Startup\\", "data\\", "data\\empty\\", "keep\\", "keep\\keep.lnk",
+                     "keep\\keep.txt"}));
+    EXPECT_NE(GetFileAttributesA((root / "keep\\keep.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST(RemoveLoggedLinks, ClimbStopsBelowAnEmptyProgramsFolder) {
+    TempFolder root;
+    MakeEntries(root.path(), {"Start Menu\\", "Start Menu\\Programs\\", "Start Menu\\Programs\\Tavelon 6\\",
+                              "Start Menu\\Programs\\Tavelon 6\\a.lnk"});
+    const std::string programs = root / "Start Menu\\Programs";
+    ShortcutFoldersAt registered(programs);
+    TempFolder logs;
+    WriteFileText(logs / "TavUnInst.log", Lines({"Made Dir: " + programs + "\\Tavelon 6",
+                                                 "Shell Link: " + programs + "\\Tavelon 6\\a.lnk"}));
+
+    RemoveLoggedLinks(logs / "TavUnInst.log");
+    EXPECT_EQ(TreeBelow(root.path()), (Names{"Start Menu\\", "Start Menu\\Programs\\"}));
 }
 
 TEST(RemoveLoggedLinks, MissingLogChangesNothing) {
@@ -168,6 +251,41 @@ TEST(RemoveLoggedFiles, EntryTable) {
     }
 }
 
+// An install folder beside files and folders of others: entries that
+// resolve to anything but a file or folder below the install folder are
+// passed over, and the others do what they always did.
+TEST(RemoveLoggedFiles, NothingOutsideTheFolderIsTouched) {
+    TempFolder outer;
+    MakeEntries(outer.path(), {"important.txt", "important2.txt", "keep\\", "keep\\keep.txt", "emptyfolder\\",
+                               "pf\\", "pf\\neighbour.txt", "pf\\Tavelon 6x\\", "pf\\Tavelon 6x\\file.txt",
+                               "pf\\Tavelon 6x\\empty\\", "pf\\Tavelon 6\\", "pf\\Tavelon 6\\readme.txt",
+                               "pf\\Tavelon 6\\a.txt", "pf\\Tavelon 6\\sub\\", "pf\\Tavelon 6\\Data\\",
+                               "pf\\Tavelon 6\\Data\\x.dat", "pf\\Tavelon 6\\keep.me"});
+    SetReadOnly(outer / "important2.txt");
+    SetReadOnly(outer / "keep\\keep.txt");
+    const std::string install = outer / "pf\\Tavelon 6";
+    TempFolder logs;
+    WriteFileText(logs / "TavUnInst.log",
+                  Lines({"File Copy: ..\\*.*", "File Del: ..\\..\\important.txt", "File Del: ..\\..\\*.txt",
+                         "File Copy x64: ..\\..\\keep\\*.txt", "File Overwrite: ..\\..\\keep\\keep.txt",
+                         "File Copy ind: ..\\..\\important2.txt", "File Copy: readme.txt > ..\\..\\important.txt",
+                         "File Copy: Data\\..\\..\\neighbour.txt", "File Del: ./../neighbour.txt",
+                         "File Del: ..//neighbour.txt", "File Del: ..\\Tavelon 6x\\*.*", "File Del: ..", "File Del: .",
+                         "File Del: Data\\..", "Make Dir: ..\\..\\emptyfolder", "Make Dir: ..\\Tavelon 6x\\empty",
+                         "Make Dir: ..", "Make Dir: .", "Make Dir: Data\\..\\..\\..\\emptyfolder",
+                         // Entries inside, written otherwise: as always.
+                         "File Copy: .\\readme.txt", "File Del: Data//x.dat", "File Copy: sub\\..\\a.txt",
+                         "Make Dir: sub", "Make Dir: Data\\.\\"}));
+    const testing_support::PrefixSnapshot before = testing_support::TakeFileSnapshot(outer.path());
+
+    RemoveLoggedFiles(logs / "TavUnInst.log", install + "\\", nullptr);
+
+    testing_support::PrefixSnapshot after = testing_support::TakeFileSnapshot(outer.path());
+    EXPECT_EQ(testing_support::CompareSnapshots(before, after),
+              (Names{"- " + install + "\\Data", "- " + install + "\\Data\\x.dat", "- " + install + "\\a.txt",
+                     "- " + install + "\\readme.txt", "- " + install + "\\sub"}));
+}
+
 TEST(RemoveLoggedFiles, ReadOnlyProductFileGoesAndMissingLogIsNoOp) {
     TempFolder install;
     MakeEntries(install.path(), {"ro.dat", "hidden.dat"});
@@ -183,6 +301,16 @@ TEST(RemoveLoggedFiles, ReadOnlyProductFileGoesAndMissingLogIsNoOp) {
 }
 
 // --- DeleteMatching ----------------------------------------------------
+
+TEST(DeleteMatching, NamesThatLeaveTheFolderDeleteNothing) {
+    TempFolder outer;
+    MakeEntries(outer.path(), {"a.log", "In\\", "In\\b.log", "In2\\", "In2\\c.log"});
+    for (const char* name : {"..\\*.log", "..\\a.log", "x\\..\\..\\*.log", "../*.log", "..\\In2\\*.*", "..",
+                             "*.log\\..\\..\\a.log"})
+        EXPECT_EQ(DeleteMatching(name, outer / "In"), 0) << name;
+    EXPECT_EQ(DeleteMatching("*.log", ""), 0);  // no folder: nothing is inside it
+    EXPECT_EQ(TreeBelow(outer.path()), (Names{"In\\", "In\\b.log", "In2\\", "In2\\c.log", "a.log"}));
+}
 
 TEST(DeleteMatching, CountsDeletedFilesAndSkipsWhatDoesNotFit) {
     TempFolder install;

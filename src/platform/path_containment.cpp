@@ -1,0 +1,103 @@
+#include "platform/path_containment.h"
+
+#include <windows.h>
+
+#include "platform/paths.h"
+
+namespace platform {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "\\?\..." and "\\.\...": handed to the system without resolving, or
+// naming a device rather than a file.
+bool IsDeviceForm(const std::string& path) {
+    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+           (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]);
+}
+
+// The text in UTF-16 with every character in upper case, as the file system
+// compares names; false for bytes that aren't valid text in the ANSI code
+// page (two different invalid sequences must not compare equal).
+bool UpperWide(const std::string& text, std::wstring* wide) {
+    if (text.empty()) return false;
+    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                      static_cast<int>(text.size()), nullptr, 0);
+    if (n <= 0) return false;
+    wide->assign(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                        &(*wide)[0], n);
+    CharUpperBuffW(&(*wide)[0], static_cast<DWORD>(n));
+    return true;
+}
+
+// 1 when path lies strictly below folder, 0 when it is the folder itself,
+// -1 otherwise (or when either can't be resolved).
+int Placement(const std::string& path, const std::string& folder) {
+    if (IsDeviceForm(path) || IsDeviceForm(folder)) return -1;
+    const std::string fullPath = FullPath(path);
+    const std::string fullFolder = FullPath(folder);
+    if (IsDeviceForm(fullPath) || IsDeviceForm(fullFolder)) return -1;
+    std::wstring p, f;
+    if (!UpperWide(fullPath, &p) || !UpperWide(fullFolder, &f)) return -1;
+    // A resolved path has single separators; only a trailing one is left
+    // ("C:\" as a folder becomes "C:").
+    while (!f.empty() && f.back() == L'\\') f.pop_back();
+    while (!p.empty() && p.back() == L'\\') p.pop_back();
+    if (f.empty() || p.compare(0, f.size(), f) != 0) return -1;
+    if (p.size() == f.size()) return 0;
+    return p[f.size()] == L'\\' ? 1 : -1;
+}
+
+}  // namespace
+
+std::string FullPath(const std::string& path) {
+    if (path.empty()) return std::string();
+    char full[MAX_PATH] = {0};
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    if (n == 0 || n > kMaxPathChars) return std::string();
+    return std::string(full, n);
+}
+
+bool IsFullPath(const std::string& path) {
+    if (path.size() < 3) return false;
+    const char drive = static_cast<char>(path[0] | 0x20);  // ASCII lower case
+    if (drive >= 'a' && drive <= 'z' && path[1] == ':' && IsSeparator(path[2])) return true;
+    return IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]) &&
+           !IsDeviceForm(path);
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& folder) {
+    return Placement(path, folder) == 1;
+}
+
+bool IsFolderOrInside(const std::string& path, const std::string& folder) {
+    return Placement(path, folder) >= 0;
+}
+
+std::string PathInsideFolder(const std::string& folder, const std::string& name) {
+    if (name.empty()) return std::string();
+    const std::string path = FullPath(JoinPath(folder, name));
+    return IsInsideFolder(path, folder) ? path : std::string();
+}
+
+bool SplitPatternInsideFolder(const std::string& folder, const std::string& pattern,
+                              std::string* searchFolder, std::string* mask) {
+    const size_t slash = pattern.find_last_of("\\/");
+    const std::string last = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return false;
+    const std::string part = slash == std::string::npos ? std::string() : pattern.substr(0, slash);
+    std::string where = FullPath(JoinPath(folder, part));
+    if (!IsFolderOrInside(where, folder)) return false;
+    while (!where.empty() && where.back() == '\\') where.pop_back();
+    const std::string search = where + '\\' + last;
+    // The last component on its own must not reach above the search folder
+    // either ("...", or a name that resolves to nothing).
+    if (!FitsPathBuffer(search) || !IsInsideFolder(search, folder)) return false;
+    *searchFolder = where;
+    *mask = last;
+    return true;
+}
+
+}  // namespace platform

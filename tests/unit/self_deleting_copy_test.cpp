@@ -1,0 +1,86 @@
+// The self-deleting copy's work, run in the test process with the system's
+// delayed operations and its wait replaced, so that their order shows: its
+// own deletion is registered before it waits, and a path without a full
+// folder removes nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/product.h"
+#include "app/setup_app.h"
+#include "app/setup_state.h"
+#include "platform/system_calls.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+// What the copy asked for, in order: "delete <path>" for each delayed
+// deletion, "wait <ms>" for each wait.
+std::vector<std::string> g_steps;
+
+BOOL WINAPI RecordMoveFileEx(LPCSTR source, LPCSTR target, DWORD) {
+    g_steps.push_back((target == nullptr ? "delete " : "rename ") + std::string(source));
+    return TRUE;
+}
+
+VOID WINAPI RecordSleep(DWORD ms) { g_steps.push_back("wait " + std::to_string(ms)); }
+
+class SelfDeletingCopyWork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_steps.clear();
+        platform::Calls().moveFileEx = RecordMoveFileEx;
+        platform::Calls().sleep = RecordSleep;
+        // A folder laid out as an installation: the uninstaller, its log
+        // and a file the log names.
+        WriteFileText(m_install / "TavUnInst.exe", "uninstaller");
+        WriteFileText(m_install / "TavUnInst.log", "File Copy: readme.txt\r\nFile Copy: TavUnInst.exe\r\n");
+        WriteFileText(m_install / "readme.txt", "read me");
+        RegSet(HKEY_LOCAL_MACHINE, product::kProductKey, "Path", m_install.path());
+        GetCurrentDirectoryA(MAX_PATH, m_before);
+    }
+    void TearDown() override {
+        platform::Calls().moveFileEx = MoveFileExA;
+        platform::Calls().sleep = Sleep;
+        SetCurrentDirectoryA(m_before);
+    }
+
+    RegistrySandbox m_registry;
+    TempFolder m_install;
+    char m_before[MAX_PATH] = {0};
+};
+
+TEST_F(SelfDeletingCopyWork, OwnDeletionIsRegisteredBeforeTheWait) {
+    RemoveInstallationOf(m_install / "TavUnInst.exe");
+
+    // A copy ended during its wait is still deleted at the next restart.
+    ASSERT_GE(g_steps.size(), 2u);
+    EXPECT_EQ(g_steps[0], "delete " + ModulePath());
+    EXPECT_EQ(g_steps[1], "wait 1000");
+    // Then the removal itself.
+    EXPECT_FALSE(FolderExists(m_install.path()));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, product::kProductKey));
+}
+
+TEST_F(SelfDeletingCopyWork, PathWithoutAFullFolderRemovesNothing) {
+    // Run from the installation's own folder, as a mistyped "-delself x" in
+    // a release folder would: read as relative, its files would all go.
+    ASSERT_TRUE(SetCurrentDirectoryA(m_install.path().c_str()));
+    const std::string rootRelative = m_install.path().substr(2) + "\\TavUnInst.exe";  // "\tavtest\..."
+    for (const std::string& path : {std::string("x"), std::string("-s"), std::string("TavUnInst.exe"),
+                                    std::string("C:TavUnInst.exe"), rootRelative, std::string()}) {
+        SCOPED_TRACE(path);
+        g_steps.clear();
+        RemoveInstallationOf(path);
+
+        EXPECT_EQ(g_steps, (std::vector<std::string>{"delete " + ModulePath(), "wait 1000"}));
+        EXPECT_EQ(ListFolder(m_install.path()),
+                  (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log", "readme.txt"}));
+        EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, product::kProductKey));
+    }
+}
+
+}  // namespace
