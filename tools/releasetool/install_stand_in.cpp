@@ -54,12 +54,14 @@ bool InstallStandIn::MakeFile(const std::string& path) {
     return file.valid();
 }
 
-std::vector<std::string> InstallStandIn::FilesMatching(const std::string& folder, const std::string& mask) const {
+std::vector<std::string> InstallStandIn::FilesMatching(const std::string& folder,
+                                                       const std::string& mask) const {
     std::vector<std::string> names;
     if (!IsFolder(folder)) return names;
     // The mask as written: resolving it would turn "*." into "*".
     WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA(platform::JoinPath(Shadow(folder), mask).c_str(), &found));
+    const std::string pattern = platform::JoinPath(Shadow(folder), mask);
+    platform::FindHandle search(FindFirstFileA(pattern.c_str(), &found));
     if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
