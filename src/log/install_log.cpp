@@ -52,13 +52,6 @@ bool SplitRename(const std::string& argument, std::string* source, std::string* 
     return true;
 }
 
-bool SplitPatternFolder(const std::string& pattern, std::string* folder) {
-    const size_t slash = pattern.rfind('\\');
-    if (slash == std::string::npos) return false;
-    *folder = pattern.substr(0, slash);
-    return true;
-}
-
 std::string LibraryName(const std::string& argument) {
     std::string name = argument.substr(0, argument.find('>'));
     while (!name.empty() && IsSpace(name.back())) name.pop_back();

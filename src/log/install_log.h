@@ -53,12 +53,6 @@ const char* EntryArgument(const char* line, const char* prefix);
 // leading white space.
 bool SplitRename(const std::string& argument, std::string* source, std::string* target);
 
-// Placement's reading of a copy pattern's folder: true when the pattern holds
-// a backslash, with folder set to the text before the last one (the matches
-// are copied from and to that folder). Only "\" counts: a "/" stays part of
-// the name that is searched for.
-bool SplitPatternFolder(const std::string& pattern, std::string* folder);
-
 // The library that a "File Copy ind: " argument names: the text before any
 // ">", without trailing white space.
 std::string LibraryName(const std::string& argument);

@@ -34,6 +34,9 @@ const Lines kSamples = {"Harbour.tvs", "Sunset.tvs"};
 struct ContainmentCase {
     Lines manifest;  // appended to the release's manifest
     Lines log;       // appended to the install log before the removal
+    // Of the install and the re-install: 1603 when an entry of the manifest
+    // can't be placed, although the rest is installed.
+    DWORD setupExit;
 };
 
 // Files of others (content "outside: <path>"), some read-only, and folders.
@@ -137,6 +140,7 @@ protected:
             SCOPED_TRACE(phase);
             RunResult r = RunSetup(kRelease, "-s");
             ASSERT_TRUE(r.finished);
+            EXPECT_EQ(r.exitCode, c.setupExit);
             EXPECT_TRUE(r.dialogs.empty()) << r.dialogs[0].text;
             ExpectInstalled();
             ExpectOutsideUnchanged();
@@ -176,7 +180,8 @@ TEST_F(Containment, CopyEntriesThatClimbOut) {
                "File Copy: readme.txt > ..\\Tavelon 6x\\file.txt",
                "File Copy x64: ..\\..\\evil.txt",
                "File Copy ind: ..\\..\\tavnolib.dll"},
-              {}});
+              {},
+              1603});
 }
 
 TEST_F(Containment, FolderAndDeleteEntriesThatClimbOut) {
@@ -189,7 +194,8 @@ TEST_F(Containment, FolderAndDeleteEntriesThatClimbOut) {
                "File Del: ..\\neighbour.txt",
                "File Del: ../Tavelon 6x/*.*",
                "File Overwrite: ..\\..\\keep\\*.*"},
-              {}});
+              {},
+              1603});
 }
 
 TEST_F(Containment, RenamesOntoTheFoldersThemselves) {
@@ -198,7 +204,8 @@ TEST_F(Containment, RenamesOntoTheFoldersThemselves) {
                "File Copy: readme.txt > ..",
                "File Copy: > readme.txt",
                "File Copy: ."},
-              {}});
+              {},
+              1603});
 }
 
 TEST_F(Containment, AlteredLogFileEntries) {
@@ -214,7 +221,8 @@ TEST_F(Containment, AlteredLogFileEntries) {
                "File Del: Samples\\..\\..\\neighbour.txt",
                "File Del: ..\\Tavelon 6x\\*.*",
                "Make Dir: ..",
-               "Make Dir: ."}});
+               "Make Dir: ."},
+              0});
 }
 
 TEST_F(Containment, AlteredLogShellItems) {
@@ -229,7 +237,8 @@ TEST_F(Containment, AlteredLogShellItems) {
                "Made Dir: C:\\emptyfolder",
                "Made Dir: {programs}",
                "Made Dir: {programs}\\..\\x",
-               "Made Dir: {programs}\\Tavelon 6\\..\\..\\x"}});
+               "Made Dir: {programs}\\Tavelon 6\\..\\..\\x"},
+              0});
 }
 
 // A folder of the user's where the product has a file: a re-install leaves
@@ -242,7 +251,9 @@ TEST_F(Containment, FolderInAFilesPlaceIsLeftAlone) {
     ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
     WriteFileText(folder + "\\mine.txt", "the user's");
 
-    ASSERT_TRUE(RunSetup(kRelease, "-s").finished);
+    const RunResult reinstall = RunSetup(kRelease, "-s");
+    ASSERT_TRUE(reinstall.finished);
+    EXPECT_EQ(reinstall.exitCode, 1603u) << "readme.txt was not placed";
     EXPECT_EQ(ListFolder(folder), Lines{"mine.txt"});
     EXPECT_FALSE(FileExists(folder + ".old"));
     EXPECT_FALSE(FileExists(folder + ".new"));

@@ -272,6 +272,40 @@ TEST_F(InstallTest, DamagedSetupStopsEvenWhenSilent) {
     }
 }
 
+// An entry that can't be placed is passed over and the install goes on to
+// its end, but reports 1603. Each row is a fresh install: the previous
+// row's folder and registration are removed first.
+TEST_F(InstallTest, EntryThatCantBePlacedFailsTheInstall) {
+    struct Case {
+        const char* note;
+        const char* missingFile;  // deleted from the release; null: the manifest is emptied
+    } const cases[] = {
+        {"a copy's file missing", "readme.txt"},
+        {"a rename's source missing", "agreement.txt"},
+        {"a manifest without entries", nullptr},
+    };
+    const std::string dir = DefaultInstallDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string release =
+            CopyRelease(std::string("C:\\failing-") + (c.missingFile != nullptr ? c.missingFile : "empty"));
+        if (c.missingFile != nullptr)
+            ASSERT_TRUE(DeleteFileA((release + "\\" + c.missingFile).c_str()));
+        else
+            WriteFileText(release + "\\TavUnInst.log", "");
+        DeleteTree(dir);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, expected::kProductKey);
+
+        RunResult r = RunSetup(release, "-s");
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1603u);
+        EXPECT_TRUE(r.dialogs.empty());
+        // It went on: the install log is started, the product registered.
+        EXPECT_TRUE(FileExists(dir + "\\TavUnInst.log"));
+        EXPECT_EQ(Hklm(expected::kProductKey, "Path"), dir);
+    }
+}
+
 TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     ASSERT_TRUE(RunSetup(source, "-s").finished);
     const std::string dir = DefaultInstallDir();

@@ -88,6 +88,7 @@ TEST(ReleaseTool, BuiltReleaseInstallsAndIsRemovedWithoutATrace) {
     const PrefixSnapshot pristine = TakePrefixSnapshot();
     const RunResult install = RunSetup(release, "-s");
     ASSERT_TRUE(install.finished);
+    EXPECT_EQ(install.exitCode, 0u) << "every entry placed";
     ASSERT_TRUE(install.dialogs.empty()) << install.dialogs[0].text;
     const std::string dir = DefaultInstallDir();
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"Docs", "HomePage.url", "License.txt", "Plugins",

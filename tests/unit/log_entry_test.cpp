@@ -68,28 +68,6 @@ TEST(LogEntry, SplitRenameAtTheFirstGreaterThan) {
     }
 }
 
-TEST(LogEntry, PatternFolderIsTheTextBeforeTheLastBackslash) {
-    struct Case {
-        const char* pattern;
-        bool hasFolder;
-        const char* folder;
-    } const cases[] = {
-        {"Samples\\*.tvs", true, "Samples"},
-        {"a\\b\\c.txt", true, "a\\b"},
-        {"\\top.txt", true, ""},
-        {"*.dll", false, ""},
-        // A slash stays part of the searched name.
-        {"Samples/*.tvs", false, ""},
-        {"a\\b/c.txt", true, "a"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pattern);
-        std::string folder = "unchanged";
-        EXPECT_EQ(SplitPatternFolder(c.pattern, &folder), c.hasFolder);
-        EXPECT_EQ(folder, c.hasFolder ? c.folder : "unchanged");
-    }
-}
-
 TEST(LogEntry, LibraryNameEndsBeforeTheRenameAndItsWhiteSpace) {
     struct Case {
         const char* argument;

@@ -1,12 +1,11 @@
 // The release check: each kind of manifest line that fails silently at
 // install time, or does other than it seems to, with the message it gets;
-// the release's own files; the plan of an install; path containment.
+// the release's own files; the plan of an install.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "path_containment.h"
 #include "release_check.h"
 #include "sandbox.h"
 
@@ -135,19 +134,24 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
         {"paths that leave their folder", {},
          kRequired + "File Copy: ..\\notes.txt\r\nFile Copy: notes.txt > ..\\notes.txt\r\n"
                      "File Copy: Sub\\..\\..\\x\\notes.txt > y.txt\r\nMake Dir: .\r\nMake Dir: a/../../Shared\r\n"
-                     "File Del: ..\\*.*\r\nFile Copy: Sub\\..\\notes.txt\r\n",
+                     "File Del: ..\\*.*\r\nFile Copy: Sub\\..\\notes.txt\r\nFile Copy: .\r\n"
+                     "File Copy: Samples\\\r\nFile Del: Samples\\.\r\nFile Copy: notes.txt > Samples\\..\r\n",
          {"line 5: error: \"..\\notes.txt\" resolves to a path outside the release folder: the program passes "
           "over this entry",
           "line 6: error: \"..\\notes.txt\" resolves to a path outside the install folder: the program passes "
           "over this entry",
           "line 7: error: \"Sub\\..\\..\\x\\notes.txt\" resolves to a path outside the release folder: the "
           "program passes over this entry",
-          "line 8: error: \".\" resolves to a path outside the install folder: the program passes over this "
-          "entry",
+          "line 8: error: \".\" resolves to the install folder itself: the program passes over this entry",
           "line 9: error: \"a/../../Shared\" resolves to a path outside the install folder: the program passes "
           "over this entry",
           "line 10: error: \"..\\*.*\" resolves to a path outside the install folder: the program passes over "
-          "this entry"}},
+          "this entry",
+          "line 12: error: \".\" resolves to the release folder itself: the program passes over this entry",
+          "line 13: error: \"Samples\\\" names a folder, not a file: the program passes over this entry",
+          "line 14: error: \"Samples\\.\" names a folder, not a file: the program passes over this entry",
+          "line 15: error: \"Samples\\..\" resolves to the install folder itself: the program passes over this "
+          "entry"}},
         {"repeated entries", {},
          kRequired + "File Copy: notes.txt\r\nMake Dir: Samples\r\nFile Copy: notes.txt\r\nMake Dir: samples\r\n"
                      "File Copy: agreement.txt > NOTES.TXT\r\nFile Del: old.txt\r\nFile Del: old.txt\r\n",
@@ -169,20 +173,36 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
          kRequired + "File Overwrite: cache.dat\r\nShell Link: C:\\Desk\\Tavelon 6.lnk\r\nMade Dir: C:\\Group\r\n"
                      "File Del: | nothing\r\n",
          {"line 5: warning: \"File Overwrite: \" places nothing: \"cache.dat\" is only deleted at removal",
-          "line 6: error: \"Shell Link: \" entries are written by the installer, not for a manifest: removal "
-          "would delete \"C:\\Desk\\Tavelon 6.lnk\", and a re-install may take its folder for the program group",
-          "line 7: error: \"Made Dir: \" entries are written by the installer, not for a manifest: removal "
-          "would remove the folder \"C:\\Group\" and every empty folder above it",
+          "line 6: error: \"Shell Link: \" entries are written by the installer, not for a manifest: if "
+          "\"C:\\Desk\\Tavelon 6.lnk\" is a shortcut in a programs, desktop or startup folder, removal deletes "
+          "it, and in a programs folder a re-install takes its folder for the program group",
+          "line 7: error: \"Made Dir: \" entries are written by the installer, not for a manifest: if the folder "
+          "\"C:\\Group\" lies in a programs folder, removal removes it and every empty folder above it up to the "
+          "programs folder",
           "line 8: warning: names nothing once the remark after \" | \" is cut"}},
-        {"a pattern that matches a folder", {"Samples\\a.tvs"}, kRequired + "File Copy: Sampl*\r\n",
-         {"line 5: error: \"Sampl*\" matches the folder \"Samples\", which placement can't copy: the copies of "
-          "this entry stop there"}},
+        {"a pattern that matches only a folder", {"Samples\\a.tvs"},
+         kRequired + "File Copy: Sampl*\r\nFile Copy: Samples\r\n",
+         {"line 5: error: \"Sampl*\" matches no file in the release folder, only the folder \"Samples\", which "
+          "placement skips: nothing is copied",
+          "line 6: error: \"Samples\" matches no file in the release folder, only the folder \"Samples\", which "
+          "placement skips: nothing is copied"}},
+        // The files on both sides of the folder are copied: the second
+        // entry places again what the first placed.
+        {"a pattern that matches a folder and files", {"Samples\\a.tvs", "Sampla.txt", "Samplz.txt"},
+         kRequired + "File Copy: Sampl*\r\nFile Copy: Sampla.txt\r\nFile Copy: Samplz.txt\r\n",
+         {"line 5: warning: \"Sampl*\" matches the folder \"Samples\", which placement skips: only the files it "
+          "matches are copied",
+          "line 6: warning: places \"Sampla.txt\" again, over the copy of line 5",
+          "line 7: warning: places \"Samplz.txt\" again, over the copy of line 5"}},
+        // Either separator ends a pattern's folder part, in copies and
+        // deletions alike.
         {"a pattern's folder written with a slash", {"Samples\\a.tvs", "Docs\\b.txt", "b.txt"},
-         kRequired + "Make Dir: Samples\r\nFile Copy: Samples/*.tvs\r\nFile Copy: Docs/b.txt\r\n",
-         {"line 6: error: placement looks for the match \"Samples\\a.tvs\" as \"a.tvs\", which isn't there, and "
-          "copies nothing: only \"\\\" separates a pattern's folder",
-          "line 7: error: placement copies \"b.txt\" for the match \"Docs\\b.txt\": only \"\\\" separates a "
-          "pattern's folder"}},
+         kRequired + "Make Dir: Samples\r\nFile Copy: Samples/*.tvs\r\nFile Copy: Docs/b.txt\r\n"
+                     "File Del: Samples/a.*\r\n",
+         {"line 7: error: copies into the folder \"Docs\", which isn't made before this line (no \"Make Dir: \" "
+          "entry makes it): nothing is copied",
+          "line 8: warning: deletes \"Samples\\a.tvs\", which line 6 places: a re-install deletes it before "
+          "placing it again"}},
         {"renames that can't work", {"Samples\\a.tvs"},
          kRequired + "File Copy: > b.txt\r\nFile Copy: notes.txt >\r\nFile Copy: *.txt > all.txt\r\n"
                      "File Copy: Samples > Pictures\r\nFile Copy: notes.txt > a?b.txt\r\n"
@@ -313,44 +333,6 @@ TEST_F(ReleaseCheck, ChangesNothingInTheReleaseOrTheTemporaryFolder) {
     EXPECT_EQ(ListFolder(temp), tempBefore);
     EXPECT_EQ(ListFolder(m_release.path()), releaseBefore);
     EXPECT_EQ(ListFolder(m_release / "Samples"), std::vector<std::string>{"a.tvs"});
-}
-
-TEST(ResolvedPathInside, ResolvesAsTheSystemDoes) {
-    const std::string longName(300, 'a');
-    struct Case {
-        const char* path;
-        const char* folder;
-        bool inside;
-    } const cases[] = {
-        {"C:\\inst\\a.txt", "C:\\inst", true},
-        {"C:\\INST\\A.TXT", "C:\\inst", true},
-        {"C:\\inst\\a.txt", "C:\\inst\\", true},
-        {"C:\\inst\\sub\\..\\a.txt", "C:\\inst", true},
-        {"C:\\inst\\\\a.txt", "C:\\inst", true},
-        {"C:\\inst/sub/a.txt", "C:\\inst", true},
-        {"C:\\inst\\*.txt", "C:\\inst", true},
-        {"C:\\inst\\.\\.\\b\\.", "C:\\inst", true},
-        // The folder itself is not inside it.
-        {"C:\\inst", "C:\\inst", false},
-        {"C:\\inst\\", "C:\\inst", false},
-        {"C:\\inst\\.", "C:\\inst", false},
-        {"C:\\inst\\sub\\..", "C:\\inst", false},
-        {"C:\\inst\\..\\a.txt", "C:\\inst", false},
-        {"C:\\inst/sub/../../a.txt", "C:\\inst", false},
-        {"C:\\inst\\..\\*", "C:\\inst", false},
-        // A longer name that begins with the folder's is another folder.
-        {"C:\\install\\a.txt", "C:\\inst", false},
-        {"C:\\inst.old\\a.txt", "C:\\inst", false},
-        {"D:\\inst\\a.txt", "C:\\inst", false},
-        {"\\\\server\\share\\a.txt", "C:\\inst", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + " in " + c.folder);
-        EXPECT_EQ(reltool::ResolvedPathInside(c.path, c.folder), c.inside);
-    }
-    // What can't be resolved within a path buffer counts as outside.
-    EXPECT_FALSE(reltool::ResolvedPathInside("C:\\inst\\" + longName, "C:\\inst"));
-    EXPECT_EQ(reltool::PathBelow("C:\\inst\\sub\\..\\b\\c.txt", "C:\\inst"), "b\\c.txt");
 }
 
 }  // namespace

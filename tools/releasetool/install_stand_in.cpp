@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "path_containment.h"
+#include "resolved_path.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
 
@@ -54,13 +54,14 @@ bool InstallStandIn::MakeFile(const std::string& path) {
     return file.valid();
 }
 
-std::vector<std::string> InstallStandIn::FilesMatching(const std::string& pattern) const {
+std::vector<std::string> InstallStandIn::FilesMatching(const std::string& folder,
+                                                       const std::string& mask) const {
     std::vector<std::string> names;
-    if (!IsFolder(platform::ParentFolder(ResolvedPath(pattern)))) return names;
-    const std::string shadow = Shadow(pattern);
-    if (shadow.empty()) return names;
+    if (!IsFolder(folder)) return names;
+    // The mask as written: resolving it would turn "*." into "*".
     WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA(shadow.c_str(), &found));
+    const std::string pattern = platform::JoinPath(Shadow(folder), mask);
+    platform::FindHandle search(FindFirstFileA(pattern.c_str(), &found));
     if (!search) return names;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);

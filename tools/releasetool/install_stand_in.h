@@ -27,9 +27,9 @@ public:
     // An empty file in place of a copy; false when its folder is missing or
     // it names a folder.
     bool MakeFile(const std::string& path);
-    // The names (no folder) of the files that pattern matches, as
+    // The names (no folder) of the files that mask matches in folder, as
     // FindFirstFileA finds them; folders left out.
-    std::vector<std::string> FilesMatching(const std::string& pattern) const;
+    std::vector<std::string> FilesMatching(const std::string& folder, const std::string& mask) const;
 
     // path relative to folder(), as "sub\name".
     std::string Below(const std::string& path) const;

@@ -7,9 +7,10 @@
 #include "app/product.h"
 #include "entry_spelling.h"
 #include "log/install_log.h"
-#include "path_containment.h"
 #include "platform/handles.h"
+#include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "resolved_path.h"
 
 namespace reltool {
 
@@ -29,15 +30,33 @@ std::string Quoted(const std::string& text) {
 
 std::string LineRef(int line) { return "line " + std::to_string(line); }
 
+// A key under which one file or folder is known however its path is spelt.
+std::string PathKey(const std::string& path) { return platform::LowerAscii(ResolvedPath(path)); }
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
 bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A key under which one file or folder is known however its path is spelt.
-std::string PathKey(const std::string& path) { return platform::LowerAscii(ResolvedPath(path)); }
+// path below folder, which it begins with, as text: a path too long to be
+// resolved is shown as well.
+std::string TextBelow(const std::string& path, const std::string& folder) {
+    const std::string head = platform::WithSeparator(folder);
+    return path.size() > head.size() && platform::EqualsNoCase(path.substr(0, head.size()), head)
+               ? path.substr(head.size())
+               : path;
+}
 
-bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+bool IsDotOrDotDot(const char* name) { return strcmp(name, ".") == 0 || strcmp(name, "..") == 0; }
+
+// A drive's root "C:\" is "C:" here, so that a subfolder's "\sub" can be
+// put behind it, as placement does.
+std::string WithoutTrailingBackslashes(std::string folder) {
+    while (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    return folder;
+}
 
 // Characters that no file or folder name holds; "\" and "/" separate folders.
 bool HoldsBadNameCharacter(const std::string& name) {
@@ -169,12 +188,16 @@ void ManifestWalk::FollowPiece(int line, const char* text, bool startsLine) {
     } else if (kind == logentry::kFileDel || kind == logentry::kFileOverwrite) {
         DeletionEntry(line, text, kind);
     } else if (kind == logentry::kMadeDir) {
-        Error(line, "\"Made Dir: \" entries are written by the installer, not for a manifest: removal "
-                    "would remove the folder " + Quoted(argument) + " and every empty folder above it");
+        // As removal's replay reads them: only in the folders where the
+        // installer makes its group and shortcuts.
+        Error(line, "\"Made Dir: \" entries are written by the installer, not for a manifest: if the folder " +
+                        Quoted(argument) + " lies in a programs folder, removal removes it and every empty folder "
+                                           "above it up to the programs folder");
     } else {
-        Error(line, "\"Shell Link: \" entries are written by the installer, not for a manifest: removal "
-                    "would delete " + Quoted(argument) +
-                    ", and a re-install may take its folder for the program group");
+        Error(line, "\"Shell Link: \" entries are written by the installer, not for a manifest: if " +
+                        Quoted(argument) + " is a shortcut in a programs, desktop or startup folder, removal "
+                                           "deletes it, and in a programs folder a re-install takes its folder for "
+                                           "the program group");
     }
 }
 
@@ -191,19 +214,19 @@ void ManifestWalk::CopyEntry(int line, const std::string& argument, const std::s
         PlainCopy(line, argument, condition);
 }
 
-// As CopyMatching does: every match of the pattern, from the pattern's
-// folder (before its last "\") to the same folder below the install folder,
-// stopping at the first copy that fails.
+// As CopyMatching does: the pattern's folder part (before its last "\" or
+// "/") resolved inside the release folder, every file it matches copied to
+// the same folder below the install folder, folders passed over, and the
+// copies stopped at the first that fails.
 void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::string& condition) {
-    const std::string searchPath = platform::WithSeparator(m_release) + pattern;
-    if (!InsideRelease(line, pattern, searchPath)) return;
-    if (!InsideInstall(line, pattern, JoinPath(m_install->folder(), pattern))) return;
-    if (!FitsPathBuffer(searchPath)) {
-        TooLongInRelease(line, pattern);
+    std::string searchFolder;
+    std::string mask;
+    if (!platform::SplitPatternInsideFolder(m_release, pattern, &searchFolder, &mask)) {
+        Refused(line, pattern, true);
         return;
     }
     WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA(searchPath.c_str(), &found));
+    platform::FindHandle search(FindFirstFileA((searchFolder + '\\' + mask).c_str(), &found));
     if (!search) {
         std::string text = Quoted(pattern) + " matches no file in the release folder: nothing is copied";
         if (pattern[0] == ' ') text += " (the name begins with a space)";
@@ -219,46 +242,30 @@ void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::st
         Plan(PlanStep::kMakeInstallFolder, line, std::string(), std::string(), condition);
     }
 
-    std::string copyFrom = m_release;
-    std::string copyTo = m_install->folder();
-    std::string subfolder;
-    if (SplitPatternFolder(pattern, &subfolder)) {
-        copyFrom = searchPath.substr(0, searchPath.rfind('\\'));
-        copyTo = JoinPath(m_install->folder(), subfolder);
-    }
+    const std::string from = WithoutTrailingBackslashes(m_release);
+    const std::string copyTo = m_install->folder() + searchFolder.substr(from.size());
     if (!TargetFolderThere(line, copyTo)) return;
 
-    // FindFirstFileA takes "/" as a separator too, placement doesn't.
-    const std::string matchFolder = platform::FolderPartWithSeparator(searchPath);
-    bool toldOtherFile = false;
+    std::string skippedFolder;
     int copied = 0;
     do {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
-        const std::string source = JoinPath(copyFrom, found.cFileName);
-        const std::string match = matchFolder + found.cFileName;
-        if (PathKey(source) != PathKey(match)) {
-            if (!platform::PathExists(source)) {
-                Error(line, "placement looks for the match " + Quoted(BelowRelease(match)) + " as " +
-                                Quoted(BelowRelease(source)) +
-                                ", which isn't there, and copies nothing: only \"\\\" separates a pattern's "
-                                "folder");
-                return;
-            }
-            if (!toldOtherFile)
-                Error(line, "placement copies " + Quoted(BelowRelease(source)) + " for the match " +
-                                Quoted(BelowRelease(match)) + ": only \"\\\" separates a pattern's folder");
-            toldOtherFile = true;
-        }
-        if (IsFolder(source)) {
-            Error(line, Quoted(pattern) + " matches the folder " + Quoted(BelowRelease(source)) +
-                            ", which placement can't copy: the copies of this entry stop there");
-            return;
+        const std::string source = searchFolder + '\\' + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (skippedFolder.empty() && !IsDotOrDotDot(found.cFileName)) skippedFolder = source;
+            continue;
         }
         if (!Place(line, source, JoinPath(copyTo, found.cFileName), condition)) return;
         ++copied;
     } while (FindNextFileA(search.get(), &found));
-    // Only "." and "..": an empty folder's "*" finds them.
-    if (copied == 0) Error(line, Quoted(pattern) + " matches no file in the release folder: nothing is copied");
+    // An empty folder's "*" finds only "." and "..".
+    if (copied == 0 && skippedFolder.empty())
+        Error(line, Quoted(pattern) + " matches no file in the release folder: nothing is copied");
+    else if (copied == 0)
+        Error(line, Quoted(pattern) + " matches no file in the release folder, only the folder " +
+                        Quoted(BelowRelease(skippedFolder)) + ", which placement skips: nothing is copied");
+    else if (!skippedFolder.empty())
+        Warning(line, Quoted(pattern) + " matches the folder " + Quoted(BelowRelease(skippedFolder)) +
+                          ", which placement skips: only the files it matches are copied");
 }
 
 // As CopyOneFile does with a new name: one file, no wildcards.
@@ -272,9 +279,16 @@ void ManifestWalk::RenameCopy(int line, const std::string& source, const std::st
         Error(line, "the rename names no new name after \">\": nothing is copied");
         return;
     }
-    const std::string from = JoinPath(m_release, source);
-    const std::string to = JoinPath(m_install->folder(), target);
-    if (!InsideRelease(line, source, from) || !InsideInstall(line, target, to)) return;
+    const std::string from = platform::PathInsideFolder(m_release, source);
+    if (from.empty()) {
+        Refused(line, source, true);
+        return;
+    }
+    const std::string to = platform::PathInsideFolder(m_install->folder(), target);
+    if (to.empty()) {
+        Refused(line, target, false);
+        return;
+    }
     if (HasWildcard(source)) {
         Error(line, "a rename copies one file, and " + Quoted(source) +
                         " holds a wildcard, which a rename takes as part of the name: nothing is copied");
@@ -305,16 +319,15 @@ void ManifestWalk::MakeFolder(int line, const std::string& argument) {
                         " can't be made");
         return;
     }
-    const std::string folder = JoinPath(m_install->folder(), argument);
-    if (!InsideInstall(line, argument, folder)) return;
+    const std::string folder = platform::PathInsideFolder(m_install->folder(), argument);
+    if (folder.empty()) {
+        Refused(line, argument, false);
+        return;
+    }
     m_folderEntries.push_back({line, PathKey(folder), m_install->Below(folder)});
     Plan(PlanStep::kRemoveFolderIfEmpty, line, std::string(), m_install->Below(folder));
     if (HoldsBadNameCharacter(argument)) {
         Error(line, Quoted(argument) + " holds a character that folder names can't hold: the folder isn't made");
-        return;
-    }
-    if (!FitsPathBuffer(folder)) {
-        TooLongInInstall(line, argument);
         return;
     }
     if (!InstallFolderThere(line, "this folder isn't made")) return;
@@ -357,16 +370,18 @@ void ManifestWalk::DeletionEntry(int line, const char* text, const char* prefix)
         Warning(line, "names nothing once the remark after \" | \" is cut");
         return;
     }
-    const std::string path = JoinPath(m_install->folder(), name);
-    if (!InsideInstall(line, name, path)) return;
-    if (!FitsPathBuffer(path)) {
-        TooLongInInstall(line, name);
+    // As DeleteMatching does: the pattern's folder part resolved inside the
+    // install folder.
+    std::string searchFolder;
+    std::string mask;
+    if (!platform::SplitPatternInsideFolder(m_install->folder(), name, &searchFolder, &mask)) {
+        Refused(line, name, false);
         return;
     }
     if (prefix == logentry::kFileOverwrite) {
         Warning(line, "\"File Overwrite: \" places nothing: " + Quoted(name) + " is only deleted at removal");
     } else {
-        if (!m_repeat) m_deletions.push_back({line, name});
+        if (!m_repeat) m_deletions.push_back({line, searchFolder, mask});
         Plan(PlanStep::kDeleteBeforePlacement, line, std::string(), name);
     }
     Plan(PlanStep::kDeleteAtRemoval, line, std::string(), name);
@@ -376,15 +391,11 @@ void ManifestWalk::DeletionEntry(int line, const char* text, const char* prefix)
 // that placement puts back is most likely a slip.
 void ManifestWalk::CheckDeletions() {
     for (const Deletion& deletion : m_deletions) {
-        const std::string pattern = JoinPath(m_install->folder(), deletion.name);
-        // As removal does, the pattern's folder (either separator) goes in
-        // front of each match.
-        const std::string head =
-            platform::WithSeparator(m_install->folder()) + platform::FolderPartWithSeparator(deletion.name);
-        for (const std::string& name : m_install->FilesMatching(pattern)) {
-            const auto placed = m_placed.find(PathKey(head + name));
+        for (const std::string& name : m_install->FilesMatching(deletion.searchFolder, deletion.mask)) {
+            const std::string path = deletion.searchFolder + '\\' + name;
+            const auto placed = m_placed.find(PathKey(path));
             if (placed == m_placed.end()) continue;
-            Warning(deletion.line, "deletes " + Quoted(m_install->Below(head + name)) + ", which " +
+            Warning(deletion.line, "deletes " + Quoted(m_install->Below(path)) + ", which " +
                                        LineRef(placed->second.line) +
                                        " places: a re-install deletes it before placing it again");
         }
@@ -441,24 +452,27 @@ void ManifestWalk::CheckRequiredFiles() {
     }
 }
 
-bool ManifestWalk::InsideRelease(int line, const std::string& written, const std::string& path) {
-    if (ResolvedPathInside(path, m_release)) return true;
-    if (ResolvedPath(path).empty())
-        TooLongInRelease(line, written);
+// Why the program passes over name below the release or the install
+// folder: the resolved path doesn't fit a path buffer, is the folder itself,
+// lies outside it, or names no file (a pattern that ends with a separator).
+void ManifestWalk::Refused(int line, const std::string& name, bool inRelease) {
+    const std::string& folder = inRelease ? m_release : m_install->folder();
+    const std::string which = inRelease ? "release" : "install";
+    const std::string path = platform::FullPath(JoinPath(folder, name));
+    if (path.empty()) {
+        if (inRelease)
+            TooLongInRelease(line, name);
+        else
+            TooLongInInstall(line, name);
+        return;
+    }
+    const std::string consequence = ": the program passes over this entry";
+    if (!platform::IsFolderOrInside(path, folder))
+        Error(line, Quoted(name) + " resolves to a path outside the " + which + " folder" + consequence);
+    else if (!platform::IsInsideFolder(path, folder))
+        Error(line, Quoted(name) + " resolves to the " + which + " folder itself" + consequence);
     else
-        Error(line, Quoted(written) + " resolves to a path outside the release folder: the program passes over "
-                                      "this entry");
-    return false;
-}
-
-bool ManifestWalk::InsideInstall(int line, const std::string& written, const std::string& path) {
-    if (ResolvedPathInside(path, m_install->folder())) return true;
-    if (ResolvedPath(path).empty())
-        TooLongInInstall(line, written);
-    else
-        Error(line, Quoted(written) + " resolves to a path outside the install folder: the program passes over "
-                                      "this entry");
-    return false;
+        Error(line, Quoted(name) + " names a folder, not a file" + consequence);
 }
 
 void ManifestWalk::TooLongInRelease(int line, const std::string& written) {
@@ -504,11 +518,11 @@ bool ManifestWalk::TargetFolderThere(int line, const std::string& folder) {
 bool ManifestWalk::Place(int line, const std::string& source, const std::string& target,
                          const std::string& condition) {
     if (!FitsPathBuffer(source)) {
-        TooLongInRelease(line, BelowRelease(source));
+        TooLongInRelease(line, TextBelow(source, m_release));
         return false;
     }
     if (!FitsPathBuffer(target)) {
-        TooLongInInstall(line, m_install->Below(target));
+        TooLongInInstall(line, TextBelow(target, m_install->folder()));
         return false;
     }
     if (m_install->IsFolder(target)) {

@@ -35,7 +35,8 @@ private:
     };
     struct Deletion {
         int line;
-        std::string name;
+        std::string searchFolder;  // resolved, as removal searches it
+        std::string mask;
     };
     struct FolderEntry {
         int line;
@@ -60,8 +61,7 @@ private:
     void CheckFolderRemoval();
     bool ClosesSubfolders(const std::string& folderKey, int earlierLine) const;
 
-    bool InsideRelease(int line, const std::string& written, const std::string& path);
-    bool InsideInstall(int line, const std::string& written, const std::string& path);
+    void Refused(int line, const std::string& name, bool inRelease);
     void TooLongInRelease(int line, const std::string& written);
     void TooLongInInstall(int line, const std::string& written);
     bool InstallFolderThere(int line, const std::string& consequence);

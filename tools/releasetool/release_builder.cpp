@@ -7,9 +7,10 @@
 
 #include "app/product.h"
 #include "log/install_log.h"
-#include "path_containment.h"
 #include "platform/handles.h"
+#include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "resolved_path.h"
 
 namespace reltool {
 
@@ -216,8 +217,8 @@ bool BuildRelease(const BuildRequest& request, std::string* problem) {
     }
     const std::string staging = ResolvedPath(request.staging);
     const std::string release = ResolvedPath(request.release);
-    if (release.empty() || EqualsNoCase(staging, release) || ResolvedPathInside(release, staging) ||
-        ResolvedPathInside(staging, release)) {
+    if (release.empty() || platform::IsFolderOrInside(release, staging) ||
+        platform::IsInsideFolder(staging, release)) {
         *problem = "the release folder must lie apart from the staging folder";
         return false;
     }

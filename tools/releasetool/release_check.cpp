@@ -9,7 +9,7 @@
 #include "install_stand_in.h"
 #include "manifest_bytes.h"
 #include "manifest_walk.h"
-#include "path_containment.h"
+#include "resolved_path.h"
 #include "platform/paths.h"
 #include "release_files.h"
 #include "scratch_folder.h"
