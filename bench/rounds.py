@@ -9,17 +9,20 @@ WINEPREFIX names a prefix whose wineserver is kept running (wineserver -p)
 for the whole run; its C:\\bench holds links to DIR's payload, nsis and tools
 folders (bench/run lays them). Every contender installs into the same folder
 of that prefix, which is emptied again, with the shortcuts and registry keys,
-after each run and check. One untimed warm-up round comes first; its
+after each run and check. A program that does nothing runs in the prefix
+all the while, so that Wine's system processes stay up. One untimed warm-up round comes first; its
 setup.exe run is the reference that every later setup.exe and NSIS run must
 match (install log, shortcuts, registry values).
 """
 import argparse
 import hashlib
 import os
+import resource
 import shutil
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -45,12 +48,52 @@ def unix_path(windows_path):
     return os.path.join(os.environ["WINEPREFIX"], "drive_c", *rest.split("\\"))
 
 
-def wine(args, cwd=None):
-    """Runs a Windows program to its end; returns (exit code, seconds)."""
+def wineserver_pid():
+    """The process id of the prefix's wineserver, or None. Wine names the
+    server's working folder after the prefix's device and inode numbers."""
+    info = os.stat(os.environ["WINEPREFIX"])
+    name = "server-%x-%x" % (info.st_dev, info.st_ino)
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.path.basename(os.readlink("/proc/%s/cwd" % pid)) == name and \
+                    "wineserver" in os.readlink("/proc/%s/exe" % pid):
+                return int(pid)
+        except OSError:
+            pass
+    return None
+
+
+def process_cpu_seconds(pid):
+    """User and system time of a running process, or 0 when it can't be read."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+    except (OSError, TypeError):
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def children_cpu_seconds():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
+def wine(args, cwd, server):
+    """Runs a Windows program to its end; returns its exit code, the time it
+    took, and the processor time that it and the wineserver used."""
+    cpu_before = children_cpu_seconds() + process_cpu_seconds(server)
     start = time.perf_counter()
-    done = subprocess.run(["wine"] + args, cwd=cwd, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900)
-    return done.returncode, time.perf_counter() - start
+    process = subprocess.Popen(["wine"] + args, cwd=cwd, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A wait with a time-out would poll in steps of up to 50 ms; a timer ends
+    # a hung program instead, and the wait blocks until the exit.
+    limit = threading.Timer(900, process.kill)
+    limit.start()
+    code = process.wait()
+    wall = time.perf_counter() - start
+    limit.cancel()
+    cpu = children_cpu_seconds() + process_cpu_seconds(server) - cpu_before
+    return code, wall, cpu
 
 
 class Contender:
@@ -204,12 +247,12 @@ class Checker:
         return faults
 
 
-def run_set(name, bench_dir, rounds, results, faults):
+def run_set(name, bench_dir, rounds, server, results, faults):
     count, size, title = prepare.SETS[name]
     players = contenders(bench_dir) + ([EMPTY] if name == "fixed" else [])
     checker = Checker(prepare.payload_dir(bench_dir, name), count)
-    print("\n%s: warm-up round, then %d rounds" % (title, rounds), flush=True)
-    times = {c.key: [] for c in players}
+    print("\n%s: warm-up round, then %d rounds (elapsed ms / processor ms)" % (title, rounds), flush=True)
+    samples = {c.key: [] for c in players}  # (elapsed, processor) seconds per round
     for round_index in range(-1, rounds):
         # Each round starts with another contender, so that none always
         # follows the same one; the warm-up starts with the reference.
@@ -218,7 +261,7 @@ def run_set(name, bench_dir, rounds, results, faults):
         for contender in order:
             args, cwd = contender.command(name)
             os.sync()  # the previous run's writes are not this run's cost
-            code, seconds = wine(args, cwd)
+            code, wall, cpu = wine(args, cwd, server)
             problems = checker.check(contender, code) if contender is not EMPTY else []
             for problem in problems:
                 faults.append("%s, %s, %s: %s" % (
@@ -226,16 +269,56 @@ def run_set(name, bench_dir, rounds, results, faults):
                     problem))
                 print("   CHECK FAILED %s: %s" % (contender.label, problem), flush=True)
             if round_index >= 0:
-                times[contender.key].append(seconds)
+                samples[contender.key].append((wall, cpu))
             clean_up(contender.full)
         if round_index >= 0:
             print("   round %d: %s" % (round_index + 1, ", ".join(
-                "%s %.0f ms" % (c.key, times[c.key][-1] * 1000) for c in order)), flush=True)
-    results[name] = (players, times)
+                "%s %.0f/%.0f" % (c.key, samples[c.key][-1][0] * 1000, samples[c.key][-1][1] * 1000)
+                for c in order)), flush=True)
+    results[name] = (players, samples)
 
 
-def median_ms(samples):
-    return statistics.median(samples) * 1000
+def median_ms(samples, which):
+    return statistics.median(s[which] for s in samples) * 1000
+
+
+def ratio(a, b):
+    return a / b if b > 0 else float("nan")
+
+
+def set_report(name, players, samples, rounds):
+    count, size, title = prepare.SETS[name]
+    fixed = "empty" in samples
+    floor = [median_ms(samples["floor"], i) for i in (0, 1)]
+    empty = [median_ms(samples["empty"], i) for i in (0, 1)] if fixed else [0, 0]
+    out = ["", "-- %s (and the 5 product files), medians of %d rounds" % (title, rounds)]
+    less_empty = " - empty" if fixed else ""
+    out.append("   %-18s %s %s" % ("", ("elapsed, ms" + " " * 40)[:36 + len(less_empty)], "processor, ms"))
+    out.append("   %-18s %7s %7s %7s %7s%s   %7s %7s%s" % (
+        "contender", "median", "min", "max", "/ floor", less_empty, "median", "/ floor", less_empty))
+    for c in players:
+        wall, cpu = (median_ms(samples[c.key], i) for i in (0, 1))
+        walls = [s[0] * 1000 for s in samples[c.key]]
+        line = "   %-18s %7.0f %7.0f %7.0f %7.2f" % (c.label, wall, min(walls), max(walls), ratio(wall, floor[0]))
+        if fixed:
+            line += " %8.0f" % (wall - empty[0])
+        line += "   %7.0f %7.2f" % (cpu, ratio(cpu, floor[1]))
+        if fixed:
+            line += " %8.0f" % (cpu - empty[1])
+        out.append(line)
+    setup = [median_ms(samples["setup"], i) for i in (0, 1)]
+    if not fixed:
+        out.append("   setup.exe / floor: %.2f elapsed, %.2f processor (target at most 1.05)" % (
+            ratio(setup[0], floor[0]), ratio(setup[1], floor[1])))
+        return out
+    for key, label in (("stored", "NSIS stored"), ("zlib", "NSIS zlib")):
+        peer = [median_ms(samples[key], i) for i in (0, 1)]
+        out.append("   setup.exe's fixed cost / %s's: %.2f elapsed (%.0f / %.0f ms), %.2f processor "
+                   "(%.0f / %.0f ms) (target at most 0.5)" % (
+                       label, ratio(setup[0] - empty[0], peer[0] - empty[0]), setup[0] - empty[0],
+                       peer[0] - empty[0], ratio(setup[1] - empty[1], peer[1] - empty[1]),
+                       setup[1] - empty[1], peer[1] - empty[1]))
+    return out
 
 
 def report(results, args, bench_dir, faults):
@@ -243,38 +326,16 @@ def report(results, args, bench_dir, faults):
     out.append("== Tavelon setup benchmark: %d rounds after a warm-up round, contenders alternated "
                "in each round, one wineserver, one prefix" % args.rounds)
     out.append(args.mode)
-    out.append("Figures from a machine that may be loaded by other work; compare ratios within one run.")
+    out.append("Elapsed: wall-clock time of the wine command. Processor: user and system time of that "
+               "process and of the wineserver.")
+    out.append("The machine may be loaded by other work: compare ratios within one run, not figures "
+               "across runs.")
     setup_size = os.path.getsize(os.path.join(args.release, "setup.exe"))
     out.append("Sizes: setup.exe %s bytes; NSIS 3.08 installer stub (%s) %s bytes" % (
         format(setup_size, ","), os.path.basename(NSIS_STUB),
         format(os.path.getsize(NSIS_STUB), ",") if os.path.exists(NSIS_STUB) else "?"))
     for name in [n for n in prepare.SETS if n in results]:
-        players, times = results[name]
-        count, size, title = prepare.SETS[name]
-        floor = median_ms(times["floor"])
-        empty = median_ms(times["empty"]) if "empty" in times else None
-        out.append("")
-        out.append("-- %s (and the 5 product files); medians of %d runs" % (title, args.rounds))
-        header = "   %-18s %9s %9s %9s %8s" % ("contender", "median ms", "min ms", "max ms", "/ floor")
-        if empty is not None:
-            header += " %12s" % ("- empty, ms")
-        out.append(header)
-        for c in players:
-            m = median_ms(times[c.key])
-            line = "   %-18s %9.0f %9.0f %9.0f %8.2f" % (
-                c.label, m, min(times[c.key]) * 1000, max(times[c.key]) * 1000, m / floor)
-            if empty is not None:
-                line += " %12.0f" % (m - empty)
-            out.append(line)
-        setup = median_ms(times["setup"])
-        if empty is None:
-            out.append("   setup.exe / floor: %.2f (target at most 1.05)" % (setup / floor))
-        else:
-            fixed = setup - empty
-            for key, label in (("stored", "NSIS stored"), ("zlib", "NSIS zlib")):
-                peer = median_ms(times[key]) - empty
-                out.append("   setup.exe's fixed cost / %s's: %.0f / %.0f ms = %.2f (target at most 0.5)" % (
-                    label, fixed, peer, fixed / peer if peer > 0 else float("nan")))
+        out += set_report(name, *results[name], args.rounds)
     out.append("")
     if faults:
         out.append("CHECKS FAILED (%d):" % len(faults))
@@ -300,10 +361,22 @@ def main():
     unknown = [n for n in names if n not in prepare.SETS]
     if unknown or not names or args.rounds < 1:
         parser.error("sets are %s; rounds at least 1" % ", ".join(prepare.SETS))
+    server = wineserver_pid()
+    if server is None:
+        print("No wineserver of the prefix found: processor times leave the server's out.")
+    # While a program runs in the prefix, Wine keeps its system processes
+    # running, as Windows does; otherwise whichever contender comes after a
+    # pause would pay for starting them again.
+    keeper = subprocess.Popen(["wine", r"C:\bench\tools\idle.exe"], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     results, faults = {}, []
-    clean_up(True)
-    for name in names:
-        run_set(name, args.bench_dir, args.rounds, results, faults)
+    try:
+        clean_up(True)
+        for name in names:
+            run_set(name, args.bench_dir, args.rounds, server, results, faults)
+    finally:
+        keeper.kill()
+        keeper.wait()
     report(results, args, args.bench_dir, faults)
     return 1 if faults else 0
 
