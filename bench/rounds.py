@@ -9,10 +9,11 @@ WINEPREFIX names a prefix whose wineserver is kept running (wineserver -p)
 for the whole run; its C:\\bench holds links to DIR's payload, nsis and tools
 folders (bench/run lays them). Every contender installs into the same folder
 of that prefix, which is emptied again, with the shortcuts and registry keys,
-after each run and check. A program that does nothing runs in the prefix
-all the while, so that Wine's system processes stay up. One untimed warm-up round comes first; its
-setup.exe run is the reference that every later setup.exe and NSIS run must
-match (install log, shortcuts, registry values).
+after each run and check. A program that holds the desktop and does nothing
+runs in the prefix all the while, so that Wine's system processes stay up.
+One untimed warm-up round comes first; its setup.exe run is the reference
+that every later setup.exe and NSIS run must match (install log, shortcuts,
+registry values).
 """
 import argparse
 import hashlib
@@ -35,7 +36,8 @@ REGISTRY_KEYS = [
     r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Tavlo6.exe",
     r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Tavelon 6",
 ]
-# The values the reference install must have written, per key above.
+# What the reference install must have made: values in the keys above, and
+# shortcuts (the program group's four and the desktop's).
 REGISTRY_VALUE_COUNT = 9
 SHORTCUT_COUNT = 5
 NSIS_STUB = "/usr/share/nsis/Stubs/zlib-x86-ansi"
@@ -152,10 +154,10 @@ def logged_items(log_text):
     """The program group folder and the shortcut files an install log names."""
     folders, links = [], []
     for line in log_text.splitlines():
-        if line.startswith("Made Dir: "):
-            folders.append(line[len("Made Dir: "):])
-        elif line.startswith("Shell Link: "):
-            links.append(line[len("Shell Link: "):])
+        for prefix, found in (("Made Dir: ", folders), ("Shell Link: ", links)):
+            # Only paths on the prefix's C: drive can be looked at.
+            if line.startswith(prefix) and line[len(prefix):len(prefix) + 3].upper() == "C:\\":
+                found.append(line[len(prefix):])
     return folders, links
 
 
@@ -176,7 +178,10 @@ def clean_up(full):
             if os.path.isfile(unix_path(link)):
                 os.remove(unix_path(link))
         for folder in folders:
-            shutil.rmtree(unix_path(folder), ignore_errors=True)
+            try:
+                os.rmdir(unix_path(folder))  # as an uninstaller would: only when empty
+            except OSError:
+                pass
     shutil.rmtree(unix_path(INSTALL_DIR), ignore_errors=True)
     if full:
         for key in REGISTRY_KEYS:
