@@ -8,6 +8,7 @@
 //   D  GetFileAttributesA on the install folder
 //   S  GetFileAttributesA on the source path
 //   P  GetFileAttributesA on the destination path (missing on a fresh install)
+//   N  CopyFileA with its fail-if-exists flag on (instead of off)
 // Exit code as the floor's.
 #include <windows.h>
 
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         if (strchr(calls, 'D') != nullptr) GetFileAttributesA(target);
         if (strchr(calls, 'S') != nullptr) GetFileAttributesA(from);
         if (strchr(calls, 'P') != nullptr) GetFileAttributesA(to);
-        if (!CopyFileA(from, to, FALSE)) ++failed;
+        const BOOL failIfExists = strchr(calls, 'N') != nullptr;
+        if (!CopyFileA(from, to, failIfExists)) ++failed;
     }
     fclose(manifest);
     return failed;

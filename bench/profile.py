@@ -13,7 +13,8 @@
    exit.
 3. The cost of each of setup.exe's per-file calls besides CopyFileA, in the
    2000-file folder: probe.exe copies like the floor and adds the chosen
-   calls; rounds alternate.
+   calls, or copies with CopyFileA's fail-if-exists flag on; rounds
+   alternate.
 4. The cost of saving five shortcuts as the program does (IPersistFile) and
    through IPersistStream onto a file stream.
 
@@ -48,7 +49,8 @@ PROBES = [("-", "CopyFileA alone (the floor)"),
           ("F", "+ FindFirstFileA/FindNextFileA/FindClose(source)"),
           ("S", "+ GetFileAttributesA(source)"),
           ("D", "+ GetFileAttributesA(install folder)"),
-          ("FDSP", "+ all four, as setup.exe today")]
+          ("FDSP", "+ all four, as setup.exe today"),
+          ("N", "CopyFileA(fail-if-exists) alone")]
 
 CALL = re.compile(r"^(?:[0-9.]+:)?[0-9a-f]{4}:Call ([A-Za-z0-9_]+\.[A-Za-z0-9_]+)\(.*\) ret=([0-9a-f]{8})$")
 
