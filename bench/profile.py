@@ -318,6 +318,7 @@ def main():
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     out = ["== Where setup.exe's time goes", args.mode,
            "The machine may be loaded by other work; relay logging and strace slow the runs they watch."]
+    print("\n".join(out), flush=True)
     try:
         rounds.clean_up(True)
         for step in (lambda: calls_per_file(args.bench_dir, args.release, server),
