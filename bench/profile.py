@@ -294,13 +294,14 @@ def shortcut_costs(server, count):
     labels = {"file": "IPersistFile::Save (as setup.exe)", "stream": "IPersistStream::Save onto a file stream",
               "empty": "empty program"}
     out = ["", "-- 4. Five shortcuts, saved two ways (medians of %d rounds)" % count,
-           "   %-42s %9s %9s" % ("", "elapsed", "processor")]
+           "   %-42s %9s %9s %9s" % ("", "elapsed", "min", "processor")]
     for mode, label in labels.items():
         if not samples[mode]:
             out.append("   %-42s (failed)" % label)
             continue
-        out.append("   %-42s %6.0f ms %6.0f ms" % (label, statistics.median(s[0] for s in samples[mode]) * 1000,
-                                                   statistics.median(s[1] for s in samples[mode]) * 1000))
+        walls = [s[0] * 1000 for s in samples[mode]]
+        out.append("   %-42s %6.0f ms %6.0f ms %6.0f ms" % (
+            label, statistics.median(walls), min(walls), statistics.median(s[1] for s in samples[mode]) * 1000))
     return out
 
 
