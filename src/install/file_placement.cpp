@@ -126,6 +126,12 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
         platform::EqualsNoCase(WithSeparator(sourceFolder), WithSeparator(destFolder));
     if (sameFolder && newName == nullptr) return true;
 
+    // Most destinations don't exist yet, and a copy that may not overwrite
+    // settles that case with a single look-up of the new name (Wine reads
+    // the whole folder for each look-up of a name that isn't there). Every
+    // other case fails here and is sorted out below.
+    if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) return true;
+
     const DWORD sourceAttributes = GetFileAttributesA(source.c_str());
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES || IsFolder(sourceAttributes)) return false;
     const DWORD destAttributes = GetFileAttributesA(destination.c_str());
