@@ -25,6 +25,10 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK HoldInstall(int code, WPARAM w
     if (code == HC_ACTION && !g_held && sent->message == WM_ENABLE && sent->wParam == FALSE &&
         GetDlgCtrlID(sent->hwnd) == IDCANCEL) {
         g_held = true;
+        // Shown active, as Windows shows the foreground window; Wine draws
+        // its caption inactive once the focus has left the buttons.
+        HWND frame = GetAncestor(sent->hwnd, GA_ROOT);
+        if (frame == GetForegroundWindow()) DefWindowProcA(frame, WM_NCACTIVATE, TRUE, 0);
         HANDLE held = OpenEventA(EVENT_MODIFY_STATE, FALSE, kHeldEvent);
         HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, kGoEvent);
         if (held != nullptr && go != nullptr) {

@@ -98,8 +98,7 @@ HWND WizardRun::WaitForFrame() {
             return m_frame != nullptr || WaitForSingleObject(m_process.get(), 0) != WAIT_TIMEOUT;
         },
         kWizardDeadline);
-    // As a person clicks on the window to work in it: its title bar shows
-    // it active in the pictures, and keys go to it.
+    // As a person clicks on the window to work in it.
     if (m_frame != nullptr) SetForegroundWindow(m_frame);
     return m_frame;
 }
@@ -266,6 +265,16 @@ RECT WizardRun::WindowsArea() const {
 void WizardRun::SaveScreenshot(const std::string& name) const {
     const std::string folder = ScreenshotFolder();
     if (folder.empty()) return;
+    // Wine, on a display without a window manager, draws the caption of a
+    // foreground window inactive after the program's first window has
+    // opened or the focus has left its buttons; Windows draws it active.
+    // While the wizard is busy this can't be mended, and the wait is short.
+    HWND foreground = GetForegroundWindow();
+    DWORD owner = 0;
+    GetWindowThreadProcessId(foreground, &owner);
+    DWORD_PTR result = 0;
+    if (owner == m_pid)
+        SendMessageTimeoutA(foreground, WM_NCACTIVATE, TRUE, 0, SMTO_ABORTIFHUNG, 1000, &result);
     // Painting is done by the wizard's thread when it has nothing else to
     // do, and reaches the screen a little later: take the picture once two
     // looks some time apart agree.
