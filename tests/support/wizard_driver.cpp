@@ -1,6 +1,6 @@
 #include "wizard_driver.h"
 
-#include <shlobj.h>
+#include <commctrl.h>
 
 #include <cstring>
 
@@ -72,12 +72,80 @@ BOOL CALLBACK FindShownPage(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
+
+BOOL CALLBACK FindTreeViewWindow(HWND window, LPARAM lParam) {
+    if (ClassOf(window) != "SysTreeView32") return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = window;
+    return FALSE;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && _stricmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
+}
+
+// The folder browser's tree, read and opened from this process: an item's
+// text comes back through memory in the browser's process.
+class RemoteTree {
+public:
+    RemoteTree(HWND tree, DWORD pid)
+        : m_tree(tree),
+          m_process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, pid)) {
+        if (m_tree != nullptr && m_process)
+            m_memory = static_cast<BYTE*>(VirtualAllocEx(m_process.get(), nullptr, kSize,
+                                                         MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+    ~RemoteTree() {
+        if (m_memory != nullptr) VirtualFreeEx(m_process.get(), m_memory, 0, MEM_RELEASE);
+    }
+    RemoteTree(const RemoteTree&) = delete;
+    RemoteTree& operator=(const RemoteTree&) = delete;
+
+    bool ready() const { return m_memory != nullptr; }
+
+    HTREEITEM Next(UINT relation, HTREEITEM item) const {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(m_tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item),
+                            SMTO_NORMAL, kWizardDeadline, &result);
+        return reinterpret_cast<HTREEITEM>(result);
+    }
+    // The first child, after the item is opened (which lists its folders).
+    HTREEITEM Child(HTREEITEM item) const {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(m_tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item),
+                            SMTO_NORMAL, kWizardDeadline, &result);
+        return Next(TVGN_CHILD, item);
+    }
+    std::string Text(HTREEITEM item) const {
+        TVITEMA request = {};
+        request.mask = TVIF_TEXT;
+        request.hItem = item;
+        request.pszText = reinterpret_cast<char*>(m_memory + sizeof request);
+        request.cchTextMax = kSize - sizeof request;
+        char text[kSize] = "";
+        DWORD_PTR result = 0;
+        if (!WriteProcessMemory(m_process.get(), m_memory, &request, sizeof request, nullptr) ||
+            !SendMessageTimeoutA(m_tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(m_memory), SMTO_NORMAL,
+                                 kWizardDeadline, &result) ||
+            !ReadProcessMemory(m_process.get(), m_memory + sizeof request, text, sizeof text - 1, nullptr))
+            return std::string();
+        return text;
+    }
+
+private:
+    static constexpr size_t kSize = 1024;
+    HWND m_tree;
+    platform::KernelHandle m_process;
+    BYTE* m_memory = nullptr;
+};
+
 }  // namespace
 
-WizardRun::WizardRun(const std::string& sourceFolder, const std::string& arguments) {
+WizardRun::WizardRun(const std::string& sourceFolder, const std::string& arguments,
+                     const std::string& workingFolder) {
     std::string command = "\"" + sourceFolder + "\\setup.exe\"";
     if (!arguments.empty()) command += " " + arguments;
-    m_process = platform::StartProcess(nullptr, command, sourceFolder.c_str());
+    m_process = platform::StartProcess(nullptr, command,
+                                       (workingFolder.empty() ? sourceFolder : workingFolder).c_str());
     if (m_process) m_pid = GetProcessId(m_process.get());
 }
 
@@ -202,7 +270,8 @@ bool WizardRun::Answer(HWND box, int button) {
     HWND control = GetDlgItem(box, button);
     if (control == nullptr) return false;
     PostMessageA(control, BM_CLICK, 0, 0);
-    return WaitUntil([box] { return !IsWindow(box) || !IsWindowVisible(box); }, kWizardDeadline) && Sync();
+    return WaitUntil([box] { return !IsWindow(box) || !IsWindowVisible(box); }, kWizardDeadline) &&
+           (m_frame == nullptr || Sync());
 }
 
 HWND WizardRun::WaitForBrowser() const {
@@ -218,18 +287,39 @@ HWND WizardRun::WaitForBrowser() const {
 }
 
 bool WizardRun::SelectInBrowser(HWND browser, const std::string& folder) {
-    platform::KernelHandle process(
-        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ, FALSE, m_pid));
-    if (!process) return false;
-    void* remote = VirtualAllocEx(process.get(), nullptr, folder.size() + 1, MEM_COMMIT | MEM_RESERVE,
-                                  PAGE_READWRITE);
-    if (remote == nullptr) return false;
+    HWND tree = nullptr;
+    EnumChildWindows(browser, FindTreeViewWindow, reinterpret_cast<LPARAM>(&tree));
+    RemoteTree remote(tree, m_pid);
+    if (!remote.ready()) return false;
+
+    // The drive: an item named "... (C:)" on one of the first two levels
+    // (Wine lists drives under "My Computer", below "Desktop").
+    const size_t slash = folder.find('\\');
+    const std::string drive = "(" + folder.substr(0, slash) + ")";
+    HTREEITEM item = nullptr;
+    const HTREEITEM root = remote.Next(TVGN_ROOT, nullptr);
+    for (HTREEITEM top = remote.Child(root); top != nullptr && item == nullptr; top = remote.Next(TVGN_NEXT, top)) {
+        if (EndsWithNoCase(remote.Text(top), drive)) item = top;
+        for (HTREEITEM below = remote.Child(top); below != nullptr && item == nullptr;
+             below = remote.Next(TVGN_NEXT, below))
+            if (EndsWithNoCase(remote.Text(below), drive)) item = below;
+    }
+    // Then folder by folder, as a person opens them.
+    size_t at = slash;
+    while (item != nullptr && at != std::string::npos && at + 1 < folder.size()) {
+        const size_t end = folder.find('\\', at + 1);
+        const std::string name = folder.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        HTREEITEM child = remote.Child(item);
+        while (child != nullptr && _stricmp(remote.Text(child).c_str(), name.c_str()) != 0)
+            child = remote.Next(TVGN_NEXT, child);
+        item = child;
+        at = end;
+    }
+    if (item == nullptr) return false;
     DWORD_PTR result = 0;
-    bool sent = WriteProcessMemory(process.get(), remote, folder.c_str(), folder.size() + 1, nullptr) &&
-                SendMessageTimeoutA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(remote),
-                                    SMTO_NORMAL, kWizardDeadline, &result);
-    VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
-    return sent;
+    return SendMessageTimeoutA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item),
+                               SMTO_NORMAL, kWizardDeadline, &result) != 0 &&
+           BrowserNameBox(browser) == remote.Text(item);
 }
 
 std::string WizardRun::BrowserNameBox(HWND browser) { return Text(GetDlgItem(browser, kBrowserNameBox)); }

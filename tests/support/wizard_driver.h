@@ -19,9 +19,11 @@ constexpr DWORD kWizardDeadline = 60000;
 class WizardRun {
 public:
     // Starts sourceFolder\setup.exe with arguments, its current folder the
-    // source folder, as a file browser starts a program. Variables the test
-    // has set in its own environment are handed down.
-    explicit WizardRun(const std::string& sourceFolder, const std::string& arguments = "");
+    // source folder as a file browser starts a program, or workingFolder
+    // when one is named. Variables the test has set in its own environment
+    // are handed down.
+    explicit WizardRun(const std::string& sourceFolder, const std::string& arguments = "",
+                       const std::string& workingFolder = "");
     // Ends the setup program, when it still runs, and what it has started
     // that still runs (the product, a browser).
     ~WizardRun();
@@ -74,14 +76,15 @@ public:
     // The message's text, without the icon.
     static std::string BoxText(HWND box);
     // Presses button (IDYES, IDNO, IDOK) and waits until the box has gone
-    // and the wizard is handling messages again.
+    // and the wizard, once it is open, is handling messages again.
     bool Answer(HWND box, int button);
 
     // The folder browser opened by Browse; null when it doesn't come.
     HWND WaitForBrowser() const;
-    // Selects folder in the browser's tree. The browser's own way, the
-    // selection message with a path, carries the path in the browser's
-    // memory: it is written there first.
+    // Selects folder (a path with a drive) in the browser's tree, opening
+    // the drive and each folder on the way as a person does; false when an
+    // item isn't there. (Wine's browser takes no typed name, and its own
+    // selection by path fails at times in the first browser of a session.)
     bool SelectInBrowser(HWND browser, const std::string& folder);
     // The text of the browser's name box (the selected folder's name).
     static std::string BrowserNameBox(HWND browser);
