@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "installation.h"
 #include "instance_helpers.h"
 #include "platform/processes.h"
 #include "sandbox.h"
@@ -154,8 +153,6 @@ WizardRun::~WizardRun() {
         TerminateProcess(m_process.get(), 99);
         WaitForSingleObject(m_process.get(), kWizardDeadline);
     }
-    KillProcesses("Tavlo6.exe");
-    KillProcesses("browser_standin.exe");
 }
 
 HWND WizardRun::WaitForFrame() {

@@ -24,8 +24,8 @@ public:
     // are handed down.
     explicit WizardRun(const std::string& sourceFolder, const std::string& arguments = "",
                        const std::string& workingFolder = "");
-    // Ends the setup program, when it still runs, and what it has started
-    // that still runs (the product, a browser).
+    // Ends the setup program when it still runs. (A product it started is
+    // the test's to end.)
     ~WizardRun();
     WizardRun(const WizardRun&) = delete;
     WizardRun& operator=(const WizardRun&) = delete;
