@@ -49,7 +49,7 @@ BOOL CFolderDlg::OnInitDialog() {
 
 bool CFolderDlg::DestroyWindow() {
     UpdateData(true);
-    g_setup.allUsers = m_installMode == 1;
+    g_setup.allUsers = m_installMode != 0;
     return CDialog::DestroyWindow();
 }
 

@@ -121,6 +121,13 @@ TEST_F(WizardPages, AgreementTextFromTheCurrentFolder) {
         ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
         EXPECT_EQ(ShownPage(wizard()), kDestinationPage);
     }
+
+    // The page reads the file each time it opens.
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    WriteFileText("C:\\nothing\\agreement.txt", "Written meanwhile\r\n");
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ASSERT_TRUE(NextTo(wizard(), kAgreementPage));
+    EXPECT_EQ(WizardRun::Text(Item(kAgreementText)), "Written meanwhile\r\n");
 }
 
 TEST_F(WizardPages, InstallModeIsSavedWhenThePageIsLeft) {
