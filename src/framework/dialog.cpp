@@ -2,38 +2,58 @@
 
 #include "framework/win_app.h"
 
+namespace {
+
+const MessageMap kEmptyMap = {nullptr, 0};
+
+HWND ParentHandle(CWnd* parent) { return parent != nullptr ? parent->GetSafeHwnd() : nullptr; }
+
+}  // namespace
+
 CDialog::~CDialog() {
-    if (!m_modal && m_hwnd != nullptr) DestroyWindow();
+    if (!m_modal && m_hWnd != nullptr) CDialog::DestroyWindow();
 }
 
 INT_PTR CDialog::DoModal() {
     m_modal = true;
-    INT_PTR r = DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(m_templateId), m_parent,
-                                DialogProc, reinterpret_cast<LPARAM>(this));
+    INT_PTR r = DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(m_templateId),
+                                ParentHandle(m_parent), DialogProc, reinterpret_cast<LPARAM>(this));
     m_modal = false;
-    m_hwnd = nullptr;
+    m_hWnd = nullptr;
     return r;
 }
 
-bool CDialog::Create(HWND parent) {
+bool CDialog::Create(UINT templateId, CWnd* parent) {
+    m_templateId = templateId;
     m_parent = parent;
-    HWND h = CreateDialogParamA(ResourceModule(), MAKEINTRESOURCEA(m_templateId), parent,
-                                DialogProc, reinterpret_cast<LPARAM>(this));
+    HWND h = CreateDialogParamA(ResourceModule(), MAKEINTRESOURCEA(templateId),
+                                ParentHandle(parent), DialogProc, reinterpret_cast<LPARAM>(this));
     return h != nullptr;
 }
 
 bool CDialog::DestroyWindow() {
-    if (m_hwnd == nullptr) return false;
-    HWND h = m_hwnd;
-    m_hwnd = nullptr;
-    SetWindowLongPtrA(h, DWLP_USER, 0);
+    if (m_hWnd == nullptr) return false;
+    HWND h = m_hWnd;
+    Detach(h);
     return ::DestroyWindow(h) != FALSE;
 }
 
-bool CDialog::UpdateData(bool save) {
-    DoDataExchange(save);
-    return true;
+void CDialog::SetDlgItemText(int id, const std::string& text) const {
+    ::SetDlgItemTextA(m_hWnd, id, text.c_str());
 }
+
+void CDialog::ShowDlgItem(int id, bool show) const {
+    HWND item = GetDlgItem(id);
+    if (item != nullptr) ::ShowWindow(item, show ? SW_SHOW : SW_HIDE);
+}
+
+bool CDialog::UpdateData(bool save) {
+    CDataExchange dx(m_hWnd, save);
+    DoDataExchange(&dx);
+    return !dx.Failed();
+}
+
+const MessageMap* CDialog::GetMessageMap() const { return &kEmptyMap; }
 
 BOOL CDialog::OnInitDialog() {
     UpdateData(false);
@@ -41,22 +61,65 @@ BOOL CDialog::OnInitDialog() {
 }
 
 void CDialog::OnOK() {
-    UpdateData(true);
+    if (!UpdateData(true)) return;
     EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
 void CDialog::EndDialog(INT_PTR result) {
-    if (m_hwnd != nullptr) ::EndDialog(m_hwnd, result);
+    if (m_hWnd != nullptr) ::EndDialog(m_hWnd, result);
 }
 
-BOOL CDialog::OnCommand(WPARAM wParam, LPARAM) {
-    switch (LOWORD(wParam)) {
-    case IDOK: OnOK(); return TRUE;
-    case IDCANCEL: OnCancel(); return TRUE;
-    default: return FALSE;
+void CDialog::GotoDlgCtrl(const CWnd& control) const {
+    if (m_hWnd != nullptr && control.GetSafeHwnd() != nullptr)
+        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control.GetSafeHwnd()), TRUE);
+}
+
+bool CDialog::IsChildDialog() const {
+    return m_hWnd != nullptr && (GetWindowLongA(m_hWnd, GWL_STYLE) & WS_CHILD) != 0;
+}
+
+void CDialog::CenterOnScreen() const {
+    RECT window;
+    RECT area;
+    if (!GetWindowRect(m_hWnd, &window) || !SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+        return;
+    const int x = area.left + ((area.right - area.left) - (window.right - window.left)) / 2;
+    const int y = area.top + ((area.bottom - area.top) - (window.bottom - window.top)) / 2;
+    SetWindowPos(m_hWnd, nullptr, x > area.left ? x : area.left, y > area.top ? y : area.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    // A click that a disabled button can't have made: Escape, the close box
+    // and Enter arrive as the Cancel and OK commands whatever the state of
+    // their buttons, so a dialog that disables Cancel would still be left.
+    if (code == BN_CLICKED) {
+        HWND control = lParam != 0 ? reinterpret_cast<HWND>(lParam) : GetDlgItem(static_cast<int>(id));
+        if (control != nullptr && !::IsWindowEnabled(control)) return TRUE;
     }
+    const MessageMap* map = GetMessageMap();
+    for (size_t i = 0; i < map->count; ++i) {
+        const CommandEntry& entry = map->entries[i];
+        if (entry.id == id && entry.code == code) {
+            (this->*entry.handler)();
+            return TRUE;
+        }
+    }
+    if (id != IDOK && id != IDCANCEL) return FALSE;
+    // A page inside another dialog gets these from its own controls (Escape
+    // in a multi-line edit closes the edit's parent): they are meant for
+    // the dialog around it.
+    if (IsChildDialog()) {
+        ::SendMessageA(GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        return TRUE;
+    }
+    if (id == IDOK) OnOK();
+    else OnCancel();
+    return TRUE;
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -64,7 +127,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     if (msg == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lParam);
         SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
-        self->m_hwnd = hwnd;
+        self->m_hWnd = hwnd;
+        if (self->m_modal && self->m_parent == nullptr) self->CenterOnScreen();
         return self->OnInitDialog();
     }
     self = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
@@ -77,12 +141,12 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 }
 
 void CDialog::Detach(HWND hwnd) {
-    // The window can go without DestroyWindow of this object: with its
+    // Called as the window goes, by DestroyWindow or without it: with its
     // parent or owner, or at the end of a modal run. Forget it so that no
     // stale handle is used or destroyed later, and stop it being the
     // application's main window.
     SetWindowLongPtrA(hwnd, DWLP_USER, 0);
-    if (m_hwnd == hwnd) m_hwnd = nullptr;
+    if (m_hWnd == hwnd) m_hWnd = nullptr;
     CWinApp* app = CurrentApp();
-    if (app != nullptr && app->m_hMainWnd == hwnd) app->m_hMainWnd = nullptr;
+    if (app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;
 }

@@ -23,7 +23,7 @@ UINT AppMessageBoxStyle(UINT style) {
 
 int AppMessageBox(const std::string& text, UINT style) {
     CWinApp* app = CurrentApp();
-    HWND owner = app != nullptr ? app->m_hMainWnd : nullptr;
+    HWND owner = app != nullptr ? app->MainWindowHandle() : nullptr;
     if (owner != nullptr && !IsWindow(owner)) owner = nullptr;
     return MessageBoxA(owner, text.c_str(), LoadResString(kAppTitleId).c_str(),
                        AppMessageBoxStyle(style));

@@ -1,5 +1,7 @@
 #include "framework/win_app.h"
 
+#include "framework/wnd.h"
+
 namespace {
 CWinApp* g_app = nullptr;
 HINSTANCE g_resources = nullptr;
@@ -13,12 +15,16 @@ CWinApp::~CWinApp() {
 
 int CWinApp::Run() {
     MSG msg;
-    while (m_hMainWnd != nullptr && IsWindow(m_hMainWnd)) {
+    while (MainWindowHandle() != nullptr && IsWindow(MainWindowHandle())) {
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
     return ExitInstance();
+}
+
+HWND CWinApp::MainWindowHandle() const {
+    return m_pMainWnd != nullptr ? m_pMainWnd->GetSafeHwnd() : nullptr;
 }
 
 CWinApp* CurrentApp() { return g_app; }

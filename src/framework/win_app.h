@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+class CWnd;
+
 class CWinApp {
 public:
     CWinApp();
@@ -21,7 +23,10 @@ public:
     HINSTANCE m_hInstance = nullptr;
     // The window that owns the framework's message boxes (the wizard while
     // it runs); null otherwise. A dialog that is destroyed clears it.
-    HWND m_hMainWnd = nullptr;
+    CWnd* m_pMainWnd = nullptr;
+
+    // The main window's handle, or null while it has none.
+    HWND MainWindowHandle() const;
     // What ExitInstance returns; the start-up routine sets it.
     int m_exitCode = 0;
 };

@@ -167,8 +167,9 @@ int RunInstall() {
     } else {
         CSetupDlg wizard;
         CWinApp* app = CurrentApp();
+        if (app != nullptr) app->m_pMainWnd = &wizard;
         INT_PTR result = wizard.DoModal();
-        if (app != nullptr) app->m_hMainWnd = nullptr;
+        if (app != nullptr && app->m_pMainWnd == &wizard) app->m_pMainWnd = nullptr;
         if (result != IDOK) return 1;
     }
 

@@ -38,5 +38,30 @@
 #define IDD_GROUP 107
 #define IDD_START 108
 
+// Frame (103).
 #define IDC_BACK 3
 #define IDC_SIDE_ART 1002
+
+// Welcome page (105).
+#define IDC_VERSION_TEXT 1003
+
+// Agreement page (104).
+#define IDC_AGREEMENT_TEXT 1000
+
+// Destination page (106).
+#define IDC_CURRENT_USER 1001
+#define IDC_ALL_USERS 1002
+#define IDC_BROWSE 1005
+#define IDC_FOLDER_NOTE 1006
+#define IDC_FOLDER_TEXT 1013
+
+// Group page (107).
+#define IDC_GROUP_NAME 1000
+#define IDC_AUTOSTART 1008
+#define IDC_DESKTOP_ICON 1009
+
+// Ready page (108).
+#define IDC_WAIT_TEXT 1009
+#define IDC_READY_TEXT 1010
+#define IDC_READY_HINT 1011
+#define IDC_RUN_AFTER 1012

@@ -1,8 +1,180 @@
 #include "wizard/setup_dlg.h"
 
+#include <objbase.h>
+
+#include "app/setup_state.h"
+#include "framework/message_box.h"
+#include "framework/string_table.h"
+#include "install/install_sequence.h"
+#include "wizard/agreement_dlg.h"
+#include "wizard/folder_dlg.h"
+#include "wizard/group_dlg.h"
+#include "wizard/into_dlg.h"
 #include "wizard/resource.h"
+#include "wizard/start_dlg.h"
+
+namespace {
+
+// Indexes of the page sequence.
+constexpr int kWelcome = 0;
+constexpr int kAgreement = 1;
+constexpr int kDestination = 2;
+constexpr int kGroup = 3;
+constexpr int kReady = 4;
+constexpr int kInstalled = 5;
+
+// The distance of a page from the picture's right edge, in pixels.
+constexpr int kPageGap = 4;
+
+}  // namespace
 
 CSetupDlg::CSetupDlg() : CDialog(IDD_SETUP_FRAME) {}
 
-// The pages are not built yet: nothing is installed interactively.
-INT_PTR CSetupDlg::DoModal() { return IDCANCEL; }
+CSetupDlg::~CSetupDlg() = default;
+
+const MessageMap* CSetupDlg::GetMessageMap() const {
+    static const CommandEntry entries[] = {OnClicked(IDC_BACK, &CSetupDlg::OnBack)};
+    static const MessageMap map = {entries, 1};
+    return &map;
+}
+
+void CSetupDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDCANCEL, m_cancelButton);
+    DDX_Control(pDX, IDC_SIDE_ART, m_picture);
+    DDX_Control(pDX, IDC_BACK, m_backButton);
+    DDX_Control(pDX, IDOK, m_nextButton);
+}
+
+BOOL CSetupDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    nextButtonText = m_nextButton.GetWindowText();
+    cancelButtonText = m_cancelButton.GetWindowText();
+    // The folder browser of the destination page needs COM on this thread.
+    // It stays initialised for the process, as the shortcuts' does.
+    CoInitialize(nullptr);
+    OnOK();
+    return FALSE;  // the step has placed the focus
+}
+
+bool CSetupDlg::LeaveShownPage() {
+    if (m_page == nullptr) return true;
+    if (!m_page->DestroyWindow()) return false;
+    m_page.reset();
+    return true;
+}
+
+void CSetupDlg::OnOK() {
+    // The ready page stays through the install and the finished state.
+    if (m_pageIndex < kReady && !LeaveShownPage()) return;
+    ++m_pageIndex;
+    EnterStep();
+}
+
+void CSetupDlg::OnBack() {
+    // Back is hidden on the welcome page and disabled from the install on;
+    // a click that reaches here anyway has nowhere to go.
+    if (m_pageIndex <= kWelcome || m_pageIndex > kReady) return;
+    if (!LeaveShownPage()) return;
+    --m_pageIndex;
+    EnterStep();
+}
+
+void CSetupDlg::OnCancel() {
+    if (AppMessageBox(LoadResString(IDS_CANCEL_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
+        IDYES)
+        CDialog::OnCancel();
+}
+
+void CSetupDlg::EnterStep() {
+    if (m_caption.empty()) m_caption = GetWindowText();
+    if (m_pageIndex != kAgreement) {
+        m_nextButton.SetWindowText(nextButtonText);
+        m_cancelButton.SetWindowText(cancelButtonText);
+    }
+    UINT templateId;
+    switch (m_pageIndex) {
+    case kWelcome:
+        m_page.reset(new CIntoDlg(this));
+        templateId = IDD_WELCOME;
+        m_backButton.ShowWindow(SW_HIDE);
+        break;
+    case kAgreement:
+        ShowAgreementPage();
+        return;
+    case kDestination:
+        m_page.reset(new CFolderDlg(this));
+        templateId = IDD_FOLDER;
+        break;
+    case kGroup:
+        m_page.reset(new CGroupDlg(this));
+        templateId = IDD_GROUP;
+        break;
+    case kReady:
+        m_page.reset(new CStartDlg(this));
+        templateId = IDD_START;
+        break;
+    case kInstalled:
+        InstallStep();
+        return;
+    default:
+        FinishStep();
+        return;
+    }
+    m_page->Create(templateId, this);
+    SetWindowText(m_caption);
+    m_picture.ShowWindow(SW_SHOW);
+    m_nextButton.EnableWindow(true);
+    GotoDlgCtrl(m_nextButton);
+    PlacePageBesidePicture();
+}
+
+void CSetupDlg::ShowAgreementPage() {
+    m_nextButton.SetWindowText(LoadResString(IDS_YES));
+    m_cancelButton.SetWindowText(LoadResString(IDS_NO));
+    m_backButton.ShowWindow(SW_SHOW);
+    m_picture.ShowWindow(SW_HIDE);
+    // The page places and shows itself where the picture was.
+    m_page.reset(new CAgreementDlg(this));
+    m_page->Create(IDD_AGREEMENT, this);
+    SetWindowText(LoadResString(IDS_AGREEMENT_CAPTION));
+}
+
+void CSetupDlg::PlacePageBesidePicture() {
+    if (m_page == nullptr) return;
+    const RECT picture = m_picture.WindowRectIn(*this);
+    SetWindowPos(m_page->GetSafeHwnd(), HWND_TOP, picture.right + kPageGap, picture.top, 0, 0,
+                 SWP_NOSIZE | SWP_SHOWWINDOW);
+}
+
+void CSetupDlg::InstallStep() {
+    CDialog& page = *m_page;
+    page.ShowDlgItem(IDC_READY_TEXT, false);
+    page.ShowDlgItem(IDC_READY_HINT, false);
+    page.ShowDlgItem(IDC_WAIT_TEXT, true);
+    // Nothing is painted while the install runs: the wait text goes on
+    // screen now.
+    page.UpdateWindow();
+    m_backButton.EnableWindow(false);
+    m_nextButton.EnableWindow(false);
+    m_cancelButton.EnableWindow(false);
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+
+    RunInstallSequence();  // reports its own failures
+
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    m_nextButton.EnableWindow(true);
+    m_nextButton.SetWindowText(LoadResString(IDS_FINISH_BUTTON));
+    page.ShowDlgItem(IDC_WAIT_TEXT, false);
+    page.ShowDlgItem(IDC_RUN_AFTER, true);
+    page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
+    page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_PRESS_FINISH));
+    page.ShowDlgItem(IDC_READY_TEXT, true);
+    page.ShowDlgItem(IDC_READY_HINT, true);
+    GotoDlgCtrl(m_nextButton);
+}
+
+void CSetupDlg::FinishStep() {
+    g_setup.runAfter =
+        SendDlgItemMessageA(m_page->GetSafeHwnd(), IDC_RUN_AFTER, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    CDialog::OnOK();
+}

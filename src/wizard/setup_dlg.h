@@ -1,17 +1,53 @@
-// The wizard frame through which an interactive install is done.
+// The wizard frame through which an interactive install is done: a picture,
+// one page at a time beside it, and the Back, Next and Cancel buttons. It
+// walks the pages welcome, agreement, destination, group and ready (index 0
+// to 4), runs the install sequence from the ready page (index 5: finished,
+// the Finish button shown) and ends on Finish (index 6) or a confirmed
+// Cancel.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "framework/dialog.h"
 
-// The frame's two button captions, process-wide objects built at start.
+// The frame's Next and Cancel captions as its template gives them, read
+// when it opens; process-wide objects built at start.
 extern std::string nextButtonText;
 extern std::string cancelButtonText;
 
 class CSetupDlg : public CDialog {
 public:
     CSetupDlg();
-    // IDOK when the install has been done and Finish pressed; anything else
-    // means nothing was installed.
-    INT_PTR DoModal() override;
+    ~CSetupDlg() override;
+    // DoModal: IDOK when the install has been done and Finish pressed;
+    // IDCANCEL after a confirmed Cancel, with nothing installed.
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // The step: leaves the shown page and shows the next one, runs the
+    // install, or ends the wizard on Finish.
+    void OnOK() override;
+    // Asks string 11 and ends the wizard on Yes.
+    void OnCancel() override;
+    void OnBack();
+
+private:
+    // Asks the shown page to leave; false when it refuses and stays.
+    bool LeaveShownPage();
+    // Shows what m_pageIndex names, after a step either way.
+    void EnterStep();
+    void ShowAgreementPage();
+    void InstallStep();
+    void FinishStep();
+    void PlacePageBesidePicture();
+
+    CButton m_cancelButton;
+    CStatic m_picture;
+    CButton m_backButton;
+    CButton m_nextButton;
+    int m_pageIndex = -1;
+    std::unique_ptr<CDialog> m_page;
+    std::string m_caption;
 };

@@ -17,8 +17,15 @@ void InstallBrowserStandIn() {
                        static_cast<DWORD>(command.size() + 1));
         RegCloseKey(key);
     }
-    DeleteFileA("C:\\browser-record.txt");
+    ForgetOpenedAddresses();
 }
+
+void ForgetOpenedAddresses() {
+    DeleteFileA("C:\\browser-record.txt");
+    DeleteFileA("C:\\browser-folders.txt");
+}
+
+std::vector<std::string> BrowserFolders() { return ReadLines("C:\\browser-folders.txt"); }
 
 std::vector<std::string> OpenedAddresses(size_t minCount, unsigned waitMs) {
     std::vector<std::string> lines;

@@ -12,4 +12,11 @@ void InstallBrowserStandIn();
 // The addresses opened so far, waiting up to waitMs for at least minCount.
 std::vector<std::string> OpenedAddresses(size_t minCount = 0, unsigned waitMs = 10000);
 
+// The current folders the browser was started in, one for each address
+// opened so far.
+std::vector<std::string> BrowserFolders();
+
+// Forgets what was opened so far (the stand-in's record files go).
+void ForgetOpenedAddresses();
+
 }  // namespace testing_support

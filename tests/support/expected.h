@@ -15,6 +15,35 @@ constexpr char kAborted[] =
     "Setup of Tavelon aborted. Please close other instances of Tavelon manually, saving any "
     "editing work you have done in them, then restart this setup program.";
 
+// The wizard's texts.
+constexpr char kAgreementCaption[] = "Please accept the License Agreement";
+constexpr char kNextButton[] = "&Next >";
+constexpr char kCancelButton[] = "Cancel";
+constexpr char kYesButton[] = "Yes";
+constexpr char kNoButton[] = "No";
+constexpr char kFinishButton[] = "&Finish >";
+constexpr char kInstalledOk[] = "Tavelon 6 has been successfully installed.";
+constexpr char kPressFinish[] = "Press the Finish button to exit this installation.";
+constexpr char kReadyText[] = "You are now ready to install Tavelon.";
+constexpr char kReadyHint[] =
+    "Press the Next button to begin the installation or the Back button to change your selections.";
+constexpr char kCancelQuestion[] = "Do you really want to cancel Tavelon setup?";
+constexpr char kBrowseTitle[] = "Select the folder where where Tavelon should be installed.";
+constexpr char kInvalidFolder[] =
+    "You have entered and invalid folder name. Please correct.\nIf you want to create a new "
+    "folder, select its parent folder in the list and click \"Make New Foilder\" button.";
+constexpr char kOldVersionFolder[] =
+    "Tavelon ver. 6 can not be installed into the same folder where the old version 4 or 5 is "
+    "installed. Please select a different folder.";
+constexpr char kFolderNote[] =
+    "To install into a different folder, Click Browse, and select another one.";
+constexpr char kPreviousCopy[] =
+    "This folder already contains a previous copy of Tavelon 6. To upgrade or re-install that "
+    "copy, please do not change the destination folder.";
+constexpr char kGroupTooShort[] = "Error: Please enter a valid group name, minimum 3 letters";
+constexpr char kGroupReserved[] =
+    "Error: Can not install shortcuts into this group, please select a different name.";
+
 // Below HKEY_LOCAL_MACHINE, in the 32-bit view.
 constexpr char kProductKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
 constexpr char kMakerKey[] = "SOFTWARE\\Orvane";

@@ -58,6 +58,17 @@ LinkInfo ReadLink(const std::string& linkPath) {
     text[0] = '\0';
     link->GetWorkingDirectory(text, sizeof text);
     info.workingFolder = text;
+    text[0] = '\0';
+    link->GetArguments(text, sizeof text);
+    info.arguments = text;
+    text[0] = '\0';
+    link->GetDescription(text, sizeof text);
+    info.description = text;
+    text[0] = '\0';
+    int iconIndex = 0;
+    link->GetIconLocation(text, sizeof text, &iconIndex);
+    info.icon = std::string(text) + "," + std::to_string(iconIndex);
+    link->GetShowCmd(&info.showCommand);
     info.loaded = true;
     return info;
 }

@@ -29,6 +29,16 @@ struct LinkInfo {
     bool loaded = false;
     std::string target;
     std::string workingFolder;
+    std::string arguments;
+    std::string description;
+    std::string icon;  // path and index
+    int showCommand = 0;
+    // Everything but the file times a link keeps of its target's folders.
+    bool operator==(const LinkInfo& o) const {
+        return loaded == o.loaded && target == o.target && workingFolder == o.workingFolder &&
+               arguments == o.arguments && description == o.description && icon == o.icon &&
+               showCommand == o.showCommand;
+    }
 };
 // Loads a shortcut file through the shell's link object.
 LinkInfo ReadLink(const std::string& linkPath);

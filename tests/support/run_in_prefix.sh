@@ -24,6 +24,34 @@ export TAVELON_RELEASE=$(winpath "$build/release")
 export TAVELON_VARIANTS=$(winpath "$build/variants")
 export TAVELON_TOOLS=$(winpath "$build/testtools")
 
+# Window tests (TAVELON_DESKTOP set to a size such as 800x600) get a display
+# of their own, so that no other test's windows cover what they look at, and
+# a Wine desktop of that size, which draws title bars; their screenshots go
+# to build/screenshots.
+xvfb=
+end_xvfb() { [ -z "$xvfb" ] || kill $xvfb 2>/dev/null; }
+trap end_xvfb EXIT
+trap 'exit 143' TERM INT
+if [ -n "${TAVELON_DESKTOP:-}" ]; then
+    use_virtual_desktop "$prefix" "$TAVELON_DESKTOP"
+    mkdir -p "$build/screenshots"
+    export TAVELON_SCREENSHOTS=$(winpath "$build/screenshots")
+    display_file=$prefix.display
+    Xvfb -displayfd 3 -screen 0 "${TAVELON_DESKTOP}x24" -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 300); do
+        [ -s "$display_file" ] && break
+        kill -0 $xvfb 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$display_file" ]; then
+        echo "run_in_prefix: Xvfb did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=:$(tr -d '[:space:]' <"$display_file")
+    rm -f "$display_file"
+fi
+
 # GoogleTest writes its report before the program ends. Wine has been seen,
 # rarely, to hang in a process's teardown after the report was complete; the
 # runner then ends the prefix's processes once the report is a few seconds

@@ -48,11 +48,11 @@ public:
 protected:
     BOOL OnInitDialog() override {
         BOOL r = CDialog::OnInitDialog();
-        if (m_endWith == IDOK) PostMessageA(m_hwnd, WM_COMMAND, IDOK, 0);
+        if (m_endWith == IDOK) PostMessageA(m_hWnd, WM_COMMAND, IDOK, 0);
         else if (m_endWith != 0) EndDialog(m_endWith);
         return r;
     }
-    void DoDataExchange(bool save) override { exchanges += save ? 'S' : 'L'; }
+    void DoDataExchange(CDataExchange* pDX) override { exchanges += pDX->m_bSaveAndValidate ? 'S' : 'L'; }
 
 private:
     int m_endWith;
@@ -79,16 +79,16 @@ TEST(Dialog, ModalRunReturnsTheEndResult) {
 TEST(Dialog, WindowDestroyedWithItsOwnerIsForgotten) {
     TestApp app(FALSE);
     ProbeDialog frame, page;
-    ASSERT_TRUE(frame.Create(nullptr));
-    ASSERT_TRUE(page.Create(frame.GetSafeHwnd()));
+    ASSERT_TRUE(frame.Create(IDD_SETUP_FRAME));
+    ASSERT_TRUE(page.Create(IDD_WELCOME, &frame));
     const HWND pageWindow = page.GetSafeHwnd();
-    app.m_hMainWnd = frame.GetSafeHwnd();
+    app.m_pMainWnd = &frame;
 
     ::DestroyWindow(frame.GetSafeHwnd());
     EXPECT_FALSE(IsWindow(pageWindow));
     EXPECT_EQ(page.GetSafeHwnd(), nullptr);
     EXPECT_EQ(frame.GetSafeHwnd(), nullptr);
-    EXPECT_EQ(app.m_hMainWnd, nullptr) << "a destroyed main window is cleared";
+    EXPECT_EQ(app.m_pMainWnd, nullptr) << "a destroyed main window is cleared";
     EXPECT_FALSE(page.DestroyWindow()) << "nothing left to destroy";
 }
 

@@ -55,18 +55,18 @@ void AnswerBoxOf(DWORD thread, HWND except, SeenBox* seen) {
 TEST(AppMessageBox, ApplicationTitleAndMainWindowAsOwner) {
     class App : public CWinApp {} app;
     CDialog frame(IDD_SETUP_FRAME);
-    ASSERT_TRUE(frame.Create(nullptr));
+    ASSERT_TRUE(frame.Create(IDD_SETUP_FRAME));
 
-    for (HWND main : {frame.GetSafeHwnd(), static_cast<HWND>(nullptr)}) {
+    for (CWnd* main : {static_cast<CWnd*>(&frame), static_cast<CWnd*>(nullptr)}) {
         SCOPED_TRACE(main != nullptr ? "while the wizard runs" : "without a main window");
-        app.m_hMainWnd = main;
+        app.m_pMainWnd = main;
         SeenBox seen;
         std::thread answer(AnswerBoxOf, GetCurrentThreadId(), frame.GetSafeHwnd(), &seen);
         EXPECT_EQ(AppMessageBox("text", MB_OK), IDOK);
         answer.join();
         ASSERT_NE(seen.box, nullptr);
         EXPECT_EQ(seen.caption, LoadResString(IDS_APP_TITLE));
-        EXPECT_EQ(seen.owner, main);
+        EXPECT_EQ(seen.owner, main != nullptr ? main->GetSafeHwnd() : nullptr);
     }
     frame.DestroyWindow();
 }

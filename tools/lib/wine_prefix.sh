@@ -5,6 +5,10 @@
 #                             a cheap clone with its own registry, C: drive,
 #                             wineserver and pending-operation list; the big
 #                             system folders are symlinks to the template
+#   use_virtual_desktop DIR SIZE
+#                             the prefix's windows open in one Wine desktop
+#                             window of SIZE (such as 800x600), which draws
+#                             title bars where no window manager runs
 wine_env() {
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -58,4 +62,10 @@ clone_wine_prefix() {
     own_user_folders "$dir"
     ln -s ../drive_c "$dir/dosdevices/c:"
     ln -s / "$dir/dosdevices/z:"
+}
+
+# Written into the registry file before the prefix's wineserver starts, so
+# that every program of the prefix runs on that desktop.
+use_virtual_desktop() {
+    printf '\n[Software\\\\Wine\\\\Explorer]\n"Desktop"="Default"\n\n[Software\\\\Wine\\\\Explorer\\\\Desktops]\n"Default"="%s"\n' "$2" >>"$1/user.reg"
 }

@@ -1,0 +1,52 @@
+#include "wizard/agreement_dlg.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/product.h"
+#include "log/install_log.h"
+#include "wizard/resource.h"
+
+namespace {
+
+// Where the page stands in the frame's client area, in pixels.
+constexpr int kPageLeft = 4;
+constexpr int kPageTop = 4;
+
+}  // namespace
+
+CAgreementDlg::CAgreementDlg(CWnd* parent) : CDialog(IDD_AGREEMENT, parent) {}
+
+void CAgreementDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDC_AGREEMENT_TEXT, m_agreementEdit);
+    DDX_Text(pDX, IDC_AGREEMENT_TEXT, m_agreementText);
+}
+
+BOOL CAgreementDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // By its bare name: the setup's own folder when started from a file
+    // browser, which sets the current folder to the program's.
+    m_agreementText = ReadAgreementText(product::kAgreementFile);
+    UpdateData(false);
+    m_agreementEdit.SetSel(-1, 0);
+    m_agreementEdit.ScrollCaret();
+    SetWindowPos(m_hWnd, HWND_TOP, kPageLeft, kPageTop, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    return FALSE;  // the focus stays where it is
+}
+
+std::string ReadAgreementText(const char* path) {
+    LogFile file(fopen(path, "rb"));
+    if (!file) return std::string();
+    if (fseek(file.get(), 0, SEEK_END) != 0) return std::string();
+    const long length = ftell(file.get());
+    if (length <= 0 || fseek(file.get(), 0, SEEK_SET) != 0) return std::string();
+    // More than the process can hold gives no text; the program is built
+    // without exceptions, so the room is asked for before the string grows.
+    void* room = malloc(static_cast<size_t>(length) + 1);
+    if (room == nullptr) return std::string();
+    free(room);
+    std::string text;
+    text.resize(static_cast<size_t>(length));
+    text.resize(fread(&text[0], 1, text.size(), file.get()));
+    return text;
+}

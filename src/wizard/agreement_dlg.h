@@ -1,0 +1,25 @@
+// The agreement page: the licence text from "agreement.txt" in the current
+// folder, accepted with the frame's Yes button. It takes the picture's place.
+#pragma once
+#include <string>
+
+#include "framework/dialog.h"
+
+class CAgreementDlg : public CDialog {
+public:
+    explicit CAgreementDlg(CWnd* parent);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Shows the text from its top, nothing selected, and places and shows
+    // the page at (4, 4) in the frame.
+    BOOL OnInitDialog() override;
+
+private:
+    CEdit m_agreementEdit;
+    std::string m_agreementText;
+};
+
+// The file's bytes as they are, no line ends or code page converted; empty
+// when it can't be read.
+std::string ReadAgreementText(const char* path);

@@ -1,0 +1,135 @@
+#include "wizard/folder_dlg.h"
+
+#include <shlobj.h>
+
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "framework/message_box.h"
+#include "framework/string_table.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+#include "wizard/resource.h"
+
+namespace {
+
+// Only file-system folders, an edit box for a typed name that the browser
+// validates, the resizable browser with its new-folder button.
+constexpr UINT kBrowseFlags =
+    BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE;
+
+// The product folder made inside a chosen folder that holds other things.
+constexpr char kProductFolderName[] = "Tavelon 6";
+
+}  // namespace
+
+CFolderDlg::CFolderDlg(CWnd* parent) : CDialog(IDD_FOLDER, parent) {}
+
+const MessageMap* CFolderDlg::GetMessageMap() const {
+    static const CommandEntry entries[] = {OnClicked(IDC_BROWSE, &CFolderDlg::OnBrowse)};
+    static const MessageMap map = {entries, 1};
+    return &map;
+}
+
+void CFolderDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDC_FOLDER_TEXT, m_folderText);
+    DDX_Radio(pDX, IDC_CURRENT_USER, m_installMode);
+}
+
+BOOL CFolderDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CWnd note;
+    note.Attach(GetDlgItem(IDC_FOLDER_NOTE));
+    m_noteText = note.GetWindowText();
+    UpdateFolderNote();
+    m_folderText.SetWindowText(g_setup.installDir);
+    m_installMode = g_setup.allUsers ? 1 : 0;
+    UpdateData(false);
+    return TRUE;
+}
+
+bool CFolderDlg::DestroyWindow() {
+    UpdateData(true);
+    g_setup.allUsers = m_installMode != 0;
+    return CDialog::DestroyWindow();
+}
+
+void CFolderDlg::UpdateFolderNote() {
+    const bool previousCopy =
+        !g_setup.freshInstall && platform::PathExists(g_setup.installDir + product::kMainExeSuffix);
+    SetDlgItemText(IDC_FOLDER_NOTE, previousCopy ? LoadResString(IDS_PREVIOUS_COPY) : m_noteText);
+}
+
+void CFolderDlg::OnBrowse() {
+    const std::string title = LoadResString(IDS_BROWSE_TITLE);
+    char displayName[MAX_PATH] = "";
+    BROWSEINFOA info = {};
+    info.hwndOwner = m_hWnd;
+    info.pidlRoot = nullptr;
+    info.pszDisplayName = displayName;
+    info.lpszTitle = title.c_str();
+    info.ulFlags = kBrowseFlags;
+    info.lpfn = BrowseCallbackProc;
+    info.lParam = 0;
+
+    // The browser can only open on a folder that exists; one made here just
+    // for that goes again afterwards (so does one that was there, empty).
+    CreateDirectoryA(g_setup.installDir.c_str(), nullptr);
+    LPITEMIDLIST picked = SHBrowseForFolderA(&info);
+    RemoveDirectoryA(g_setup.installDir.c_str());
+    if (picked == nullptr) return;
+
+    char path[MAX_PATH] = "";
+    if (SHGetPathFromIDListA(picked, path)) {
+        const std::string folder = path;
+        // A folder just made in the browser: the install makes it again.
+        RemoveDirectoryA(folder.c_str());
+        if (HoldsOldVersion(folder)) {
+            AppMessageBox(LoadResString(IDS_OLD_VERSION_FOLDER), MB_OK);
+        } else {
+            g_setup.installDir = DestinationFor(folder);
+            m_folderText.SetWindowText(g_setup.installDir);
+            UpdateFolderNote();
+        }
+    }
+    platform::ComPtr<IMalloc> allocator;
+    if (SUCCEEDED(SHGetMalloc(reinterpret_cast<IMalloc**>(allocator.receive()))))
+        allocator->Free(picked);
+}
+
+int CALLBACK CFolderDlg::BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM, LPARAM) {
+    switch (msg) {
+    case BFFM_INITIALIZED:
+        ::SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE,
+                     reinterpret_cast<LPARAM>(g_setup.installDir.c_str()));
+        return 0;
+    case BFFM_VALIDATEFAILEDA:
+        AppMessageBox(LoadResString(IDS_INVALID_FOLDER), MB_OK);
+        return 1;  // the browser stays open
+    default:
+        return 0;
+    }
+}
+
+int CountFolderEntries(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    platform::FindHandle listing(FindFirstFileA(platform::JoinPath(folder, "*").c_str(), &found));
+    if (!listing) return 0;
+    int count = 0;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") ++count;
+    } while (FindNextFileA(listing.get(), &found));
+    return count;
+}
+
+std::string DestinationFor(const std::string& picked) {
+    if (platform::PathExists(platform::JoinPath(picked, product::kMainExe))) return picked;
+    if (CountFolderEntries(picked) > 0) return platform::JoinPath(picked, kProductFolderName);
+    return picked;
+}
+
+bool HoldsOldVersion(const std::string& folder) {
+    for (const char* suffix : product::kOldMainExeSuffixes)
+        if (platform::PathExists(platform::JoinPath(folder, suffix + 1))) return true;
+    return false;
+}

@@ -1,0 +1,47 @@
+// The destination page: the install mode (current user or all users) and the
+// destination folder, changed with a folder browser. The folder is taken at
+// once when picked; the mode when the page is left, by Next or Back.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "framework/dialog.h"
+
+class CFolderDlg : public CDialog {
+public:
+    explicit CFolderDlg(CWnd* parent);
+
+    // Saves the install mode into g_setup.allUsers; always leaves.
+    bool DestroyWindow() override;
+
+    // The browser's callback: opens it on g_setup.installDir, and keeps it
+    // open with string 13 when a typed name is no folder.
+    static int CALLBACK BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM lParam, LPARAM data);
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnBrowse();
+
+private:
+    // String 19 when an earlier installation's folder still holds the
+    // product, else the template's note.
+    void UpdateFolderNote();
+
+    std::string m_noteText;
+    CStatic m_folderText;
+    int m_installMode = -1;
+};
+
+// The number of files and folders in folder ("." and ".." not counted); 0
+// when it can't be listed.
+int CountFolderEntries(const std::string& folder);
+
+// The destination for a folder picked in the browser: the folder itself when
+// it holds Tavlo6.exe or is empty (or gone), else a "Tavelon 6" folder in it.
+std::string DestinationFor(const std::string& picked);
+
+// Whether folder holds the main program of version 4 or 5.
+bool HoldsOldVersion(const std::string& folder);

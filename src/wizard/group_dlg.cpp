@@ -1,0 +1,81 @@
+#include "wizard/group_dlg.h"
+
+#include <windows.h>
+
+#include "app/product.h"
+#include "app/setup_state.h"
+#include "framework/message_box.h"
+#include "framework/string_table.h"
+#include "install/registry_access.h"
+#include "wizard/resource.h"
+
+namespace {
+
+constexpr char kWhiteSpace[] = " \t\n\v\f\r";
+constexpr size_t kMinNameBytes = 3;
+
+// Lower case in the system's ANSI code page.
+std::string LowerAnsi(std::string text) {
+    if (!text.empty()) CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+std::string LastPathPart(const std::string& path) {
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+CGroupDlg::CGroupDlg(CWnd* parent) : CDialog(IDD_GROUP, parent) {}
+
+void CGroupDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDC_GROUP_NAME, m_groupEdit);
+    DDX_Check(pDX, IDC_AUTOSTART, m_autoStart);
+    DDX_Check(pDX, IDC_DESKTOP_ICON, m_desktopIcon);
+    DDX_Text(pDX, IDC_GROUP_NAME, m_groupName);
+}
+
+BOOL CGroupDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_autoStart = g_setup.autoStart ? 1 : 0;
+    m_desktopIcon = g_setup.desktopIcon ? 1 : 0;
+    m_groupName = g_setup.groupName;
+    UpdateData(false);
+    return TRUE;
+}
+
+bool CGroupDlg::DestroyWindow() {
+    if (!UpdateData(true)) return false;
+    m_groupName = TrimWhiteSpace(m_groupName);
+    const std::string startupFolders[2] = {
+        ReadRegString(HKEY_CURRENT_USER, product::kShellFoldersKey, product::kUserStartup),
+        ReadRegString(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, product::kCommonStartup),
+    };
+    const unsigned problem = GroupNameProblem(m_groupName, startupFolders);
+    if (problem != 0) {
+        AppMessageBox(LoadResString(problem), MB_OK);
+        return false;
+    }
+    g_setup.autoStart = m_autoStart != 0;
+    g_setup.desktopIcon = m_desktopIcon != 0;
+    g_setup.groupName = m_groupName;
+    return CDialog::DestroyWindow();
+}
+
+std::string TrimWhiteSpace(const std::string& text) {
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(kWhiteSpace);
+    return text.substr(first, last - first + 1);
+}
+
+unsigned GroupNameProblem(const std::string& trimmedName, const std::string (&startupFolders)[2]) {
+    if (trimmedName.size() < kMinNameBytes) return IDS_GROUP_TOO_SHORT;
+    const std::string name = LowerAnsi(trimmedName);
+    for (const std::string& folder : startupFolders) {
+        // An unreadable value is empty, and no accepted name is.
+        if (name == LowerAnsi(LastPathPart(folder))) return IDS_GROUP_RESERVED;
+    }
+    return 0;
+}

@@ -1,0 +1,166 @@
+#include "wizard_states.h"
+
+#include <gtest/gtest.h>
+
+#include "expected.h"
+#include "instance_helpers.h"
+#include "screenshot.h"
+
+namespace testing_support {
+
+namespace {
+
+// Control ids that tell the pages apart.
+constexpr int kVersionText = 1003;
+constexpr int kAgreementText = 1000;
+constexpr int kBrowseButton = 1005;
+constexpr int kAutoStartBox = 1008;
+constexpr int kReadyText = 1010;
+constexpr int kPicture = 1002;
+constexpr int kBack = 3;
+
+const char* const kStepNames[] = {"welcome", "agreement", "destination", "group",
+                                  "ready",   "installing", "finished"};
+
+RECT WindowRect(HWND window) {
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+// A square of the screen at (x, y), or icon drawn on the dialog colour.
+std::vector<DWORD> IconPixels(int x, int y, int size, HICON icon) {
+    if (icon == nullptr) return CaptureScreen(RECT{x, y, x + size, y + size}).pixels;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, size, size};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_3DFACE));
+    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + size * size);
+    for (DWORD& p : pixels) p &= 0x00FFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+HWND IconControl(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {0};
+        GetClassNameA(child, cls, sizeof cls);
+        if (_stricmp(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int ShownPage(const WizardRun& wizard) {
+    HWND page = wizard.Page();
+    if (page == nullptr) return -1;
+    if (GetDlgItem(page, kVersionText) != nullptr) return kWelcomePage;
+    if (GetDlgItem(page, kBrowseButton) != nullptr) return kDestinationPage;
+    if (GetDlgItem(page, kAutoStartBox) != nullptr) return kGroupPage;
+    if (GetDlgItem(page, kReadyText) != nullptr) return kReadyPage;
+    if (GetDlgItem(page, kAgreementText) != nullptr) return kAgreementPage;
+    return -1;
+}
+
+void ExpectFrameState(const WizardRun& wizard, WizardStep step, bool justEntered) {
+    SCOPED_TRACE(std::string("state: ") + kStepNames[step]);
+    const HWND back = wizard.FrameItem(kBack);
+    const HWND next = wizard.FrameItem(IDOK);
+    const HWND cancel = wizard.FrameItem(IDCANCEL);
+    const HWND picture = wizard.FrameItem(kPicture);
+    const bool agreement = step == kAgreementPage;
+    const bool installed = step >= kInstalling;
+
+    EXPECT_EQ(ShownPage(wizard), step >= kReadyPage ? kReadyPage : static_cast<int>(step));
+    EXPECT_EQ(wizard.Caption(), agreement ? expected::kAgreementCaption : expected::kCaption);
+    EXPECT_EQ(WizardRun::Shown(picture), !agreement);
+
+    EXPECT_EQ(WizardRun::Shown(back), step != kWelcomePage);
+    EXPECT_EQ(WizardRun::Enabled(back), !installed);
+    EXPECT_TRUE(WizardRun::Shown(next));
+    EXPECT_EQ(WizardRun::Text(next), agreement ? expected::kYesButton
+                                     : step == kFinishedPage ? expected::kFinishButton
+                                                              : expected::kNextButton);
+    EXPECT_EQ(WizardRun::Enabled(next), step != kInstalling);
+    EXPECT_TRUE(WizardRun::Shown(cancel));
+    EXPECT_EQ(WizardRun::Text(cancel), agreement ? expected::kNoButton : expected::kCancelButton);
+    EXPECT_EQ(WizardRun::Enabled(cancel), !installed);
+    // The focus is left alone on the agreement page, and nowhere while the
+    // buttons are disabled.
+    if (justEntered && !agreement && step != kInstalling) {
+        EXPECT_EQ(wizard.Focus(), next);
+    }
+
+    // The page: beside the picture, level with its top, 4 pixels to its
+    // right; the agreement page in the picture's place, at (4, 4) of the
+    // frame's client area.
+    const HWND page = wizard.Page();
+    ASSERT_NE(page, nullptr);
+    const RECT at = WindowRect(page);
+    if (agreement) {
+        POINT origin = {0, 0};
+        ClientToScreen(wizard.frame(), &origin);
+        EXPECT_EQ(at.left - origin.x, 4);
+        EXPECT_EQ(at.top - origin.y, 4);
+    } else {
+        const RECT beside = WindowRect(picture);
+        EXPECT_EQ(at.left, beside.right + 4);
+        EXPECT_EQ(at.top, beside.top);
+    }
+}
+
+bool NextTo(WizardRun& wizard, WizardStep step) {
+    for (int shown = ShownPage(wizard); shown < step && shown >= 0; shown = ShownPage(wizard)) {
+        if (!wizard.Click(wizard.FrameItem(IDOK)) || ShownPage(wizard) != shown + 1) return false;
+        ExpectFrameState(wizard, static_cast<WizardStep>(shown + 1));
+    }
+    return ShownPage(wizard) == step;
+}
+
+void ExpectWizardBox(const WizardRun& wizard, HWND box, const std::string& text, LPCSTR icon) {
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), wizard.frame()) << "the wizard owns its boxes";
+    EXPECT_EQ(WizardRun::Text(box), expected::kCaption);
+    EXPECT_EQ(WizardRun::BoxText(box), text);
+    EXPECT_TRUE(BoxShowsIcon(box, icon));
+}
+
+void ExpectCancelQuestion(const WizardRun& wizard, HWND box) {
+    ExpectWizardBox(wizard, box, expected::kCancelQuestion, IDI_QUESTION);
+    ASSERT_NE(GetDlgItem(box, IDYES), nullptr);
+    ASSERT_NE(GetDlgItem(box, IDNO), nullptr);
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(box, IDNO), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
+        << "No is the default";
+}
+
+bool BoxShowsIcon(HWND box, LPCSTR icon) {
+    HWND control = IconControl(box);
+    if (control == nullptr) return false;
+    const int size = GetSystemMetrics(SM_CXICON);
+    const std::vector<DWORD> wanted = IconPixels(0, 0, size, LoadIconA(nullptr, icon));
+    return WaitUntil(
+        [&] {
+            const RECT r = WindowRect(control);
+            return IconPixels(r.left, r.top, size, nullptr) == wanted;
+        },
+        kWizardDeadline);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,205 @@
+// The rules behind the wizard's pages: the version line, the agreement
+// file, the choice of destination, the group name check, and the folder
+// browser's callback.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <thread>
+
+#include "app/setup_state.h"
+#include "expected.h"
+#include "sandbox.h"
+#include "wizard/agreement_dlg.h"
+#include "wizard/folder_dlg.h"
+#include "wizard/group_dlg.h"
+#include "wizard/into_dlg.h"
+#include "wizard/resource.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(VersionText, FilledFromTheTemplate) {
+    const std::string format = "Tavelon ver. %d.%02d.%02d %s\n(C) Orvane";
+    struct Case {
+        VersionQuad version;
+        const char* text;
+    } const cases[] = {
+        {{6, 0, 3, 0}, "Tavelon ver. 6.00.03 \n(C) Orvane"},  // no suffix: the space stays
+        {{6, 10, 25, 2}, "Tavelon ver. 6.10.25 Beta 2\n(C) Orvane"},
+        {{7, 0, 0, 1}, "Tavelon ver. 7.00.00 Beta 1\n(C) Orvane"},
+        {{65535, 65535, 65535, 65535}, "Tavelon ver. 65535.65535.65535 Beta 65535\n(C) Orvane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatVersionText(format, c.version), c.text);
+    }
+    // A translated template with the same placeholders.
+    EXPECT_EQ(FormatVersionText("Version %d.%02d.%02d%s", {6, 1, 2, 3}), "Version 6.01.02Beta 3");
+}
+
+TEST(AgreementText, TheFileAsItIs) {
+    TempFolder dir;
+    const std::string bytes("Line one\r\nCaf\xe9\r\n\0after a zero\r\n", 31);
+    WriteFileText(dir / "agreement.txt", bytes);
+    EXPECT_EQ(ReadAgreementText((dir / "agreement.txt").c_str()), bytes);
+    WriteFileText(dir / "empty.txt", "");
+    EXPECT_EQ(ReadAgreementText((dir / "empty.txt").c_str()), "");
+    EXPECT_EQ(ReadAgreementText((dir / "missing.txt").c_str()), "");
+}
+
+TEST(GroupName, TrimmedOfWhiteSpace) {
+    struct Case {
+        const char* typed;
+        const char* trimmed;
+    } const cases[] = {
+        {"  abc  ", "abc"},
+        {"\t\r\n\v\fTools\\Tavelon 6\f\v", "Tools\\Tavelon 6"},
+        {"   ", ""},
+        {"", ""},
+        {"a b", "a b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(TrimWhiteSpace(c.typed), c.trimmed);
+    }
+}
+
+TEST(GroupName, RefusedWhenShortOrAStartupFolder) {
+    const std::string startup[2] = {
+        "C:\\users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+        "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"};
+    const std::string unreadable[2] = {"", ""};
+    const std::string bare[2] = {"Autostart", ""};  // a value without a backslash counts whole
+    struct Case {
+        const char* name;
+        const std::string (&folders)[2];
+        unsigned problem;
+    } const cases[] = {
+        {"ab", startup, IDS_GROUP_TOO_SHORT},
+        {"", startup, IDS_GROUP_TOO_SHORT},
+        {"!.-", startup, 0},  // any three characters
+        {"abc", startup, 0},
+        {"Startup", startup, IDS_GROUP_RESERVED},
+        {"STARTUP", startup, IDS_GROUP_RESERVED},
+        {"My Startup", startup, 0},
+        {"Startup2", startup, 0},
+        {"Programs\\Startup", startup, 0},  // the whole name against the last part
+        {"Startup", unreadable, 0},
+        {"autostart", bare, IDS_GROUP_RESERVED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GroupNameProblem(c.name, c.folders), c.problem);
+    }
+}
+
+TEST(Destination, ChosenFromWhatThePickedFolderHolds) {
+    TempFolder dir;
+    const std::string empty = dir / "empty";
+    const std::string other = dir / "other";
+    const std::string copy = dir / "copy";
+    const std::string old5 = dir / "old5";
+    const std::string old4 = dir / "old4";
+    const std::string subfolderOnly = dir / "sub";
+    for (const std::string& f : {empty, other, copy, old5, old4, subfolderOnly}) CreateDirectoryA(f.c_str(), nullptr);
+    WriteFileText(other + "\\a.txt", "a");
+    WriteFileText(other + "\\b.txt", "b");
+    WriteFileText(copy + "\\Tavlo6.exe", "6");
+    WriteFileText(old5 + "\\Tavlo5.exe", "5");
+    WriteFileText(old4 + "\\Tavlo.exe", "4");
+    CreateDirectoryA((subfolderOnly + "\\inner").c_str(), nullptr);
+
+    struct Case {
+        std::string picked;
+        int entries;
+        std::string destination;
+        bool old;
+    } const cases[] = {
+        {empty, 0, empty, false},
+        {other, 2, other + "\\Tavelon 6", false},
+        {copy, 1, copy, false},
+        {old5, 1, old5 + "\\Tavelon 6", true},
+        {old4, 1, old4 + "\\Tavelon 6", true},
+        {subfolderOnly, 1, subfolderOnly + "\\Tavelon 6", false},  // folders count too
+        {dir / "missing", 0, dir / "missing", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        EXPECT_EQ(CountFolderEntries(c.picked), c.entries);
+        EXPECT_EQ(DestinationFor(c.picked), c.destination);
+        EXPECT_EQ(HoldsOldVersion(c.picked), c.old);
+    }
+    EXPECT_EQ(DestinationFor("C:\\"), "C:\\Tavelon 6") << "a drive: one backslash";
+}
+
+// A window that keeps the last message it got from the browser callback.
+struct Recorded {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    std::string text;
+};
+Recorded g_recorded;
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == BFFM_SETSELECTIONA) {
+        g_recorded = {message, wParam, reinterpret_cast<const char*>(lParam)};
+        return 1;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam) {
+    char cls[16] = {0};
+    GetClassNameA(hwnd, cls, sizeof cls);
+    if (strcmp(cls, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hwnd;
+    return FALSE;
+}
+
+TEST(BrowseCallback, OpensOnTheDestinationAndKeepsABadNameOpen) {
+    g_setup.installDir = "C:\\Program Files\\Tavelon 6";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TavelonTestBrowser";
+    RegisterClassA(&wc);
+    HWND browser = CreateWindowA("TavelonTestBrowser", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(browser, nullptr);
+
+    EXPECT_EQ(CFolderDlg::BrowseCallbackProc(browser, BFFM_INITIALIZED, 0, 0), 0);
+    EXPECT_EQ(g_recorded.message, static_cast<UINT>(BFFM_SETSELECTIONA));
+    EXPECT_EQ(g_recorded.wParam, 1u) << "a path, not an item list";
+    EXPECT_EQ(g_recorded.text, g_setup.installDir);
+
+    EXPECT_EQ(CFolderDlg::BrowseCallbackProc(browser, BFFM_SELCHANGED, 0, 0), 0);
+
+    // A typed name that is no folder: message 13, and the browser stays.
+    std::string shown;
+    const DWORD thread = GetCurrentThreadId();
+    std::thread answer([thread, &shown] {
+        HWND box = nullptr;
+        for (int i = 0; i < 2000 && box == nullptr; ++i) {
+            EnumThreadWindows(thread, FindBox, reinterpret_cast<LPARAM>(&box));
+            if (box == nullptr) Sleep(10);
+        }
+        if (box == nullptr) return;
+        char text[512] = {0};
+        GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+        for (HWND c = GetWindow(box, GW_CHILD); c != nullptr && !*text; c = GetWindow(c, GW_HWNDNEXT))
+            GetWindowTextA(c, text, sizeof text);
+        shown = text;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(CFolderDlg::BrowseCallbackProc(browser, BFFM_VALIDATEFAILEDA,
+                                             reinterpret_cast<LPARAM>("C:\\No such"), 0),
+              1);
+    answer.join();
+    EXPECT_NE(shown.find("You have entered and invalid folder name."), std::string::npos) << shown;
+    DestroyWindow(browser);
+}
+
+}  // namespace

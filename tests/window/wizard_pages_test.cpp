@@ -1,0 +1,342 @@
+// The wizard's pages in the real setup.exe: the version on the welcome
+// page, the agreement text, the install mode and the folder browser of the
+// destination page with its rules, and the checks of the group page.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "browser.h"
+#include "expected.h"
+#include "installation.h"
+#include "instance_helpers.h"
+#include "sandbox.h"
+#include "wizard_driver.h"
+#include "wizard_states.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int kBack = 3;
+constexpr int kVersionText = 1003;
+constexpr int kAgreementText = 1000;
+constexpr int kCurrentUser = 1001;
+constexpr int kAllUsers = 1002;
+constexpr int kBrowse = 1005;
+constexpr int kFolderNote = 1006;
+constexpr int kFolderText = 1013;
+constexpr int kGroupName = 1000;
+constexpr int kAutoStart = 1008;
+constexpr int kDesktopIcon = 1009;
+constexpr int kBrowserTitle = 14146;
+constexpr int kBrowserNewFolder = 14150;
+
+const char kRights[] = "\nCopyright (C) 1999-2008 Orvane Technology LLC.\nAll rights reserved.";
+
+class WizardPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallBrowserStandIn();
+        m_source = CopyRelease("C:\\src");
+    }
+    void TearDown() override { m_wizard.reset(); }
+
+    // Starts the wizard (answering the version question Yes when one is
+    // asked first) and goes to page.
+    void Open(WizardStep page, const std::string& source = "", const std::string& workingFolder = "") {
+        m_wizard.reset(new WizardRun(source.empty() ? m_source : source, "", workingFolder));
+        ASSERT_TRUE(m_wizard->started());
+        ASSERT_NE(m_wizard->WaitForFrame(), nullptr) << "the wizard didn't open";
+        ASSERT_TRUE(NextTo(*m_wizard, page));
+    }
+
+    WizardRun& wizard() { return *m_wizard; }
+    HWND Item(int id) { return m_wizard->PageItem(id); }
+    std::string FolderShown() { return WizardRun::Text(Item(kFolderText)); }
+
+    // Browse, the folder picked in the browser, OK.
+    void Pick(const std::string& folder) {
+        wizard().PostClick(Item(kBrowse));
+        HWND browser = wizard().WaitForBrowser();
+        ASSERT_NE(browser, nullptr) << "no folder browser";
+        ASSERT_TRUE(wizard().SelectInBrowser(browser, folder)) << WizardRun::BrowserNameBox(browser);
+        ASSERT_TRUE(wizard().CloseBrowser(browser, IDOK));
+    }
+
+    std::string m_source;
+    std::unique_ptr<WizardRun> m_wizard;
+};
+
+TEST_F(WizardPages, WelcomeShowsTheVersionBeingInstalled) {
+    struct Case {
+        const char* variant;  // the product in the source folder; "" the release's 6.0.1.0
+        const char* line;
+    } const cases[] = {
+        {"", "Tavelon ver. 6.00.01 "},
+        {"6.0.2.0", "Tavelon ver. 6.00.02 "},
+        {"6.0.0.99", "Tavelon ver. 6.00.00 Beta 99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string source = CopyRelease(std::string("C:\\src-") + (*c.variant ? c.variant : "release"), c.variant);
+        Open(kWelcomePage, source);
+        EXPECT_EQ(WizardRun::Text(Item(kVersionText)), c.line + std::string(kRights));
+        // Left and come back to, it reads the same.
+        ASSERT_TRUE(NextTo(wizard(), kAgreementPage));
+        ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+        EXPECT_EQ(WizardRun::Text(Item(kVersionText)), c.line + std::string(kRights));
+    }
+}
+
+TEST_F(WizardPages, AgreementTextFromTheCurrentFolder) {
+    // Bytes as they are: CR LF line ends, a character of the ANSI code
+    // page, more lines than the box shows.
+    std::string release = "Licence of the release\r\nCaf\xe9 terms\r\n";
+    for (int i = 0; i < 60; ++i) release += "Clause " + std::to_string(i) + "\r\n";
+    WriteFileText(m_source + "\\agreement.txt", release);
+    CreateDirectoryA("C:\\elsewhere", nullptr);
+    WriteFileText("C:\\elsewhere\\agreement.txt", "Another text\r\n");
+    CreateDirectoryA("C:\\nothing", nullptr);
+
+    struct Case {
+        const char* currentFolder;
+        std::string text;
+    } const cases[] = {
+        {"C:\\src", release},
+        {"C:\\elsewhere", "Another text\r\n"},
+        {"C:\\nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currentFolder);
+        Open(kAgreementPage, m_source, c.currentFolder);
+        HWND text = Item(kAgreementText);
+        EXPECT_EQ(WizardRun::Text(text), c.text);
+        // Shown from its first line, nothing selected.
+        DWORD_PTR first = 99, selection = 99;
+        SendMessageTimeoutA(text, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, kWizardDeadline, &first);
+        SendMessageTimeoutA(text, EM_GETSEL, 0, 0, SMTO_NORMAL, kWizardDeadline, &selection);
+        EXPECT_EQ(first, 0u);
+        EXPECT_EQ(LOWORD(selection), HIWORD(selection)) << "a selection";
+        // "Yes" goes on, with or without a text.
+        ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+        EXPECT_EQ(ShownPage(wizard()), kDestinationPage);
+    }
+
+    // The page reads the file each time it opens.
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    WriteFileText("C:\\nothing\\agreement.txt", "Written meanwhile\r\n");
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ASSERT_TRUE(NextTo(wizard(), kAgreementPage));
+    EXPECT_EQ(WizardRun::Text(Item(kAgreementText)), "Written meanwhile\r\n");
+}
+
+TEST_F(WizardPages, InstallModeIsSavedWhenThePageIsLeft) {
+    Open(kDestinationPage);
+    const std::string folder = DefaultInstallDir();
+    EXPECT_EQ(FolderShown(), folder);
+    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
+    EXPECT_EQ(WizardRun::Check(Item(kCurrentUser)), BST_CHECKED) << "a fresh install is per user";
+    EXPECT_EQ(WizardRun::Check(Item(kAllUsers)), BST_UNCHECKED);
+
+    struct Case {
+        int choose;
+        int leaveBy;  // Back returns through the agreement page's "Yes"
+    } const cases[] = {{kAllUsers, kBack}, {kCurrentUser, IDOK}, {kAllUsers, IDOK}, {kCurrentUser, kBack}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.choose) + (c.leaveBy == kBack ? " left by Back" : " left by Next"));
+        ASSERT_TRUE(wizard().Click(Item(c.choose)));
+        ASSERT_TRUE(wizard().Click(wizard().FrameItem(c.leaveBy)));
+        if (c.leaveBy == kBack) ASSERT_TRUE(NextTo(wizard(), kDestinationPage));
+        else ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+        ASSERT_EQ(ShownPage(wizard()), kDestinationPage);
+        EXPECT_EQ(WizardRun::Check(Item(c.choose)), BST_CHECKED);
+        EXPECT_EQ(WizardRun::Check(Item(c.choose == kAllUsers ? kCurrentUser : kAllUsers)), BST_UNCHECKED);
+        EXPECT_EQ(FolderShown(), folder) << "the mode doesn't change the folder";
+    }
+}
+
+TEST_F(WizardPages, BrowseCancelledChangesNothing) {
+    const std::string folder = DefaultInstallDir();
+    CreateDirectoryA("C:\\Was empty", nullptr);
+    struct Case {
+        const char* destination;  // "" the default folder, which doesn't exist
+        bool existed;
+    } const cases[] = {{"", false}, {"C:\\Was empty", true}};
+    Open(kDestinationPage);
+    for (const Case& c : cases) {
+        const std::string destination = *c.destination ? c.destination : folder;
+        SCOPED_TRACE(destination);
+        if (*c.destination) Pick(destination);
+        ASSERT_EQ(FolderShown(), destination);
+        wizard().PostClick(Item(kBrowse));
+        HWND browser = wizard().WaitForBrowser();
+        ASSERT_NE(browser, nullptr);
+        // The destination is there for the browser to open on, made for it
+        // when it was missing. (Which folder the browser shows first is not
+        // looked at: Wine's browser at times fails to go to a folder named
+        // by path, most often in the first browser a program opens.)
+        EXPECT_EQ(WizardRun::Text(GetDlgItem(browser, kBrowserTitle)), expected::kBrowseTitle);
+        EXPECT_TRUE(FolderExists(destination));
+        if (!*c.destination) {
+            ASSERT_TRUE(wizard().SelectInBrowser(browser, destination));  // as it should open
+            wizard().SaveScreenshot("4-browse");
+        }
+        ASSERT_TRUE(wizard().CloseBrowser(browser, IDCANCEL));
+        EXPECT_EQ(FolderShown(), destination);
+        EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
+        // An empty destination goes, whether Browse made it or not; the
+        // install makes it again.
+        EXPECT_FALSE(FolderExists(destination));
+    }
+}
+
+TEST_F(WizardPages, BrowseChoosesTheDestination) {
+    CreateDirectoryA("C:\\Apps", nullptr);
+    WriteFileText("C:\\Apps\\Other.exe", "another program");
+    for (const char* folder : {"C:\\Empty", "C:\\Copy6", "C:\\Old5", "C:\\Old4"}) CreateDirectoryA(folder, nullptr);
+    WriteFileText("C:\\Copy6\\Tavlo6.exe", "a copy of this version");
+    WriteFileText("C:\\Old5\\Tavlo5.exe", "version 5");
+    WriteFileText("C:\\Old4\\Tavlo.exe", "version 4");
+
+    struct Case {
+        const char* picked;
+        const char* destination;  // null: message 14, the destination stays
+        bool pickedFolderStays;
+    } const cases[] = {
+        {"C:\\Apps", "C:\\Apps\\Tavelon 6", true},   // holds other things
+        {"C:\\Empty", "C:\\Empty", false},            // empty: taken, and removed until the install
+        {"C:\\Copy6", "C:\\Copy6", true},             // a copy of this version: re-install there
+        {"C:\\Old5", nullptr, true},                  // version 5
+        {"C:\\Old4", nullptr, true},                  // version 4
+        {"C:\\", "C:\\Tavelon 6", true},              // a drive: no doubled backslash
+    };
+    Open(kDestinationPage);
+    std::string destination = FolderShown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked);
+        wizard().PostClick(Item(kBrowse));
+        HWND browser = wizard().WaitForBrowser();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(wizard().SelectInBrowser(browser, c.picked)) << WizardRun::BrowserNameBox(browser);
+        wizard().PostClick(GetDlgItem(browser, IDOK));
+        if (c.destination == nullptr) {
+            HWND box = wizard().WaitForMessageBox();
+            ExpectWizardBox(wizard(), box, expected::kOldVersionFolder, IDI_EXCLAMATION);
+            ASSERT_TRUE(wizard().Answer(box, IDOK));
+        } else {
+            ASSERT_TRUE(WaitUntil([browser] { return !IsWindow(browser); }, kWizardDeadline));
+            ASSERT_TRUE(wizard().Sync());
+            EXPECT_EQ(wizard().ShownMessageBox(), nullptr);
+            destination = c.destination;
+        }
+        EXPECT_EQ(FolderShown(), destination);
+        // A fresh install keeps the template's note, even over a copy.
+        EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
+        EXPECT_EQ(FolderExists(c.picked), c.pickedFolderStays);
+    }
+
+    // A folder made with the browser's own button is taken as it is, and
+    // removed until the install makes it again.
+    wizard().PostClick(Item(kBrowse));
+    HWND browser = wizard().WaitForBrowser();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(wizard().SelectInBrowser(browser, "C:\\Apps"));
+    ASSERT_TRUE(wizard().Click(GetDlgItem(browser, kBrowserNewFolder)));
+    ASSERT_TRUE(FolderExists("C:\\Apps\\New Folder"));
+    ASSERT_TRUE(wizard().CloseBrowser(browser, IDOK));
+    EXPECT_EQ(FolderShown(), "C:\\Apps\\New Folder");
+    EXPECT_FALSE(FolderExists("C:\\Apps\\New Folder"));
+
+    // The install goes where the page said.
+    ASSERT_TRUE(NextTo(wizard(), kReadyPage));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+    ExpectFrameState(wizard(), kFinishedPage);
+    EXPECT_TRUE(FileExists("C:\\Apps\\New Folder\\Tavlo6.exe"));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kProductKey, "Path"), "C:\\Apps\\New Folder");
+    EXPECT_FALSE(FolderExists(DefaultInstallDir()));
+}
+
+TEST_F(WizardPages, NoteOverAnEarlierInstallation) {
+    ASSERT_TRUE(RunSetup(m_source, "-s").finished);
+    const std::string installed = DefaultInstallDir();
+    ASSERT_TRUE(FileExists(installed + "\\Tavlo6.exe"));
+    CreateDirectoryA("C:\\Apps", nullptr);
+    WriteFileText("C:\\Apps\\Other.exe", "another program");
+
+    // The same version: the wizard opens after a Yes to the question.
+    m_wizard.reset(new WizardRun(m_source));
+    HWND question = m_wizard->WaitForMessageBox();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(m_wizard->Answer(question, IDYES));
+    ASSERT_NE(m_wizard->WaitForFrame(), nullptr);
+    ASSERT_TRUE(NextTo(wizard(), kDestinationPage));
+    EXPECT_EQ(FolderShown(), installed);
+    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kPreviousCopy);
+    EXPECT_EQ(WizardRun::Check(Item(kAllUsers)), BST_CHECKED) << "the earlier installation's mode";
+
+    Pick("C:\\Apps");
+    EXPECT_EQ(FolderShown(), "C:\\Apps\\Tavelon 6");
+    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
+    Pick(installed);
+    EXPECT_EQ(FolderShown(), installed);
+    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kPreviousCopy);
+}
+
+TEST_F(WizardPages, GroupNameIsCheckedOnNextAndBack) {
+    Open(kGroupPage);
+    HWND name = Item(kGroupName);
+    EXPECT_EQ(WizardRun::Text(name), "Tavelon 6");
+    EXPECT_EQ(WizardRun::Check(Item(kAutoStart)), BST_UNCHECKED);
+    EXPECT_EQ(WizardRun::Check(Item(kDesktopIcon)), BST_CHECKED);
+
+    struct Case {
+        const char* name;
+        const char* message;
+    } const cases[] = {
+        {"ab", expected::kGroupTooShort},
+        {"   ", expected::kGroupTooShort},
+        {"", expected::kGroupTooShort},
+        {"Startup", expected::kGroupReserved},
+        {"STARTUP", expected::kGroupReserved},
+        {" startup\t", expected::kGroupReserved},
+    };
+    for (const Case& c : cases) {
+        for (int button : {IDOK, kBack}) {
+            SCOPED_TRACE(std::string("\"") + c.name + (button == IDOK ? "\", Next" : "\", Back"));
+            ASSERT_TRUE(wizard().Type(name, c.name));
+            wizard().PostClick(wizard().FrameItem(button));
+            HWND box = wizard().WaitForMessageBox();
+            ExpectWizardBox(wizard(), box, c.message, IDI_EXCLAMATION);
+            if (button == IDOK && std::string(c.name) == "ab") wizard().SaveScreenshot("6-group-error");
+            ASSERT_TRUE(wizard().Answer(box, IDOK));
+            ExpectFrameState(wizard(), kGroupPage, false);
+            EXPECT_EQ(WizardRun::Text(name), c.name) << "the typed text stays";
+        }
+    }
+
+    // Accepted names are trimmed; the check boxes are saved with them.
+    ASSERT_TRUE(wizard().Type(name, "  abc  "));
+    ASSERT_TRUE(wizard().Click(Item(kAutoStart)));
+    ASSERT_TRUE(wizard().Click(Item(kDesktopIcon)));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+    ExpectFrameState(wizard(), kReadyPage);
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ExpectFrameState(wizard(), kGroupPage);
+    name = Item(kGroupName);
+    EXPECT_EQ(WizardRun::Text(name), "abc");
+    EXPECT_EQ(WizardRun::Check(Item(kAutoStart)), BST_CHECKED);
+    EXPECT_EQ(WizardRun::Check(Item(kDesktopIcon)), BST_UNCHECKED);
+
+    // Saved on Back as well, and installed so.
+    ASSERT_TRUE(wizard().Type(name, "Tools\\Tavelon"));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ASSERT_TRUE(NextTo(wizard(), kReadyPage));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+    ExpectFrameState(wizard(), kFinishedPage);
+    const std::string programs = ShellFolder("Programs");
+    EXPECT_TRUE(FileExists(programs + "\\Tools\\Tavelon\\Tavelon 6.lnk"));
+    EXPECT_TRUE(FileExists(ShellFolder("Startup") + "\\Tavelon 6.lnk"));
+    EXPECT_FALSE(FileExists(ShellFolder("Desktop") + "\\Tavelon 6.lnk"));
+}
+
+}  // namespace
