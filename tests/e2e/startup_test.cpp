@@ -9,6 +9,7 @@
 #include "browser.h"
 #include "process_runner.h"
 #include "sandbox.h"
+#include "wizard_states.h"
 
 using namespace testing_support;
 
@@ -57,52 +58,6 @@ HWND WaitForDialogOf(HANDLE process, DWORD timeoutMs) {
     return nullptr;
 }
 
-// The pixels of a size x size square: from the screen at (x, y) when icon
-// is null, else icon drawn on the dialog background colour. Each process
-// holds its own copy of a system icon under another handle, so icons of
-// another process's box are compared by what the screen shows.
-std::vector<DWORD> SquarePixels(int x, int y, int size, HICON icon) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = size;
-    bi.bmiHeader.biHeight = size;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    if (icon == nullptr) {
-        BitBlt(dc, 0, 0, size, size, screen, x, y, SRCCOPY);
-    } else {
-        RECT all = {0, 0, size, size};
-        FillRect(dc, &all, GetSysColorBrush(COLOR_3DFACE));
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-    }
-    GdiFlush();
-    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits),
-                              static_cast<const DWORD*>(bits) + size * size);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
-// The static control that shows a message box's icon, or null.
-HWND IconControl(HWND dlg) {
-    for (HWND child = GetWindow(dlg, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        char cls[32] = {0};
-        GetClassNameA(child, cls, sizeof cls);
-        if (_stricmp(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
-            SendMessageA(child, STM_GETICON, 0, 0) != 0)
-            return child;
-    }
-    return nullptr;
-}
-
 TEST(Startup, UninstallerAsksAndNoChangesNothing) {
     TempFolder dir;
     const std::string uninstaller = PlaceProgram(dir.path(), "TavUnInst.exe");
@@ -145,22 +100,14 @@ TEST(Startup, UninstallConfirmationIsYesNoWithNoAsDefault) {
     EXPECT_EQ(buttonKind(IDNO), BS_DEFPUSHBUTTON);
     EXPECT_EQ(buttonKind(IDYES), BS_PUSHBUTTON);
 
-    HWND icon = IconControl(box);
-    ASSERT_NE(icon, nullptr);
     const int size = GetSystemMetrics(SM_CXICON);
-    const std::vector<DWORD> exclamation = SquarePixels(0, 0, size, LoadIconA(nullptr, IDI_EXCLAMATION));
-    ASSERT_TRUE(exclamation != SquarePixels(0, 0, size, LoadIconA(nullptr, IDI_ASTERISK)))
+    ASSERT_TRUE(IconPixels(0, 0, size, LoadIconA(nullptr, IDI_EXCLAMATION)) !=
+                IconPixels(0, 0, size, LoadIconA(nullptr, IDI_ASTERISK)))
         << "the comparison tells icons apart";
     // The tests may share one display, and message boxes open in its middle:
     // look at this one in a corner, on top.
     SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    bool shown = false;
-    for (int i = 0; i < 100 && !shown; ++i, Sleep(50)) {  // until the box is painted
-        RECT r = {};
-        GetWindowRect(icon, &r);
-        shown = SquarePixels(r.left, r.top, size, nullptr) == exclamation;
-    }
-    EXPECT_TRUE(shown) << "the exclamation icon is shown";
+    EXPECT_TRUE(BoxShowsIcon(box, IDI_EXCLAMATION)) << "the exclamation icon is shown";
 
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));

@@ -28,6 +28,18 @@ RECT WindowRect(HWND window) {
     return r;
 }
 
+HWND IconControl(HWND box) {
+    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {0};
+        GetClassNameA(child, cls, sizeof cls);
+        if (_stricmp(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 // A square of the screen at (x, y), or icon drawn on the dialog colour.
 std::vector<DWORD> IconPixels(int x, int y, int size, HICON icon) {
     if (icon == nullptr) return CaptureScreen(RECT{x, y, x + size, y + size}).pixels;
@@ -55,18 +67,6 @@ std::vector<DWORD> IconPixels(int x, int y, int size, HICON icon) {
     ReleaseDC(nullptr, screen);
     return pixels;
 }
-
-HWND IconControl(HWND box) {
-    for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-        char cls[32] = {0};
-        GetClassNameA(child, cls, sizeof cls);
-        if (_stricmp(cls, "Static") == 0 && (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-            return child;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 int ShownPage(const WizardRun& wizard) {
     HWND page = wizard.Page();

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "wizard_driver.h"
 
@@ -45,5 +46,11 @@ void ExpectCancelQuestion(const WizardRun& wizard, HWND box);
 // Whether the screen shows icon on the message box, waiting for it to be
 // painted.
 bool BoxShowsIcon(HWND box, LPCSTR icon);
+
+// The pixels of a size x size square: from the screen at (x, y) when icon
+// is null, else icon drawn on the dialog colour. Each process holds its own
+// copy of a system icon under another handle, so icons of another
+// process's box are compared by what the screen shows.
+std::vector<DWORD> IconPixels(int x, int y, int size, HICON icon);
 
 }  // namespace testing_support
