@@ -127,8 +127,8 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
          "File Copy: notes.txt\r\nFile Copy x64: Tavlo6Man.chm\r\nFile Copy ind: readme.txt\r\n",
          {"line 2: error: \"Tavlo6Man.chm\" is placed only on 64-bit Windows, and the program relies on it "
           "everywhere",
-          "line 3: error: \"readme.txt\" is placed only where Windows can't load readme.txt, and the program "
-          "relies on it everywhere",
+          "line 3: error: \"readme.txt\" is placed only where the system folder has no readme.txt, and the "
+          "program relies on it everywhere",
           "error: no entry places \"Tavlo6.exe\" in the install folder, and the program relies on it",
           "error: no entry places \"TavUnInst.exe\" in the install folder, and the program relies on it"}},
         {"paths that leave their folder", {},
@@ -307,7 +307,7 @@ TEST_F(ReleaseCheck, PlanShowsEveryStepInTheProgramsOrder) {
               "    line 6: make the folder Samples\n"
               "    line 7: copy Samples\\a.tvs\n"
               "    line 8: copy lib64.dll (only on 64-bit Windows)\n"
-              "    line 9: copy msvcr71.dll (only where Windows can't load msvcr71.dll)\n"
+              "    line 9: copy msvcr71.dll (only where the system folder has no msvcr71.dll)\n"
               "  Then:\n"
               "    copy TavUnInst.log, which starts the install log\n"
               "  Removal deletes what was placed and besides:\n"

@@ -182,7 +182,7 @@ void ManifestWalk::FollowPiece(int line, const char* text, bool startsLine) {
     } else if (kind == logentry::kFileCopyX64) {
         CopyEntry(line, argument, "only on 64-bit Windows");
     } else if (kind == logentry::kFileCopyInd) {
-        CopyEntry(line, argument, "only where Windows can't load " + LibraryName(argument));
+        CopyEntry(line, argument, "only where the system folder has no " + LibraryName(argument));
     } else if (kind == logentry::kMakeDir) {
         MakeFolder(line, argument);
     } else if (kind == logentry::kFileDel || kind == logentry::kFileOverwrite) {
