@@ -5,19 +5,11 @@
 #include "expected.h"
 #include "instance_helpers.h"
 #include "screenshot.h"
+#include "wizard/resource.h"
 
 namespace testing_support {
 
 namespace {
-
-// Control ids that tell the pages apart.
-constexpr int kVersionText = 1003;
-constexpr int kAgreementText = 1000;
-constexpr int kBrowseButton = 1005;
-constexpr int kAutoStartBox = 1008;
-constexpr int kReadyText = 1010;
-constexpr int kPicture = 1002;
-constexpr int kBack = 3;
 
 const char* const kStepNames[] = {"welcome", "agreement", "destination", "group",
                                   "ready",   "installing", "finished"};
@@ -71,20 +63,20 @@ std::vector<DWORD> IconPixels(int x, int y, int size, HICON icon) {
 int ShownPage(const WizardRun& wizard) {
     HWND page = wizard.Page();
     if (page == nullptr) return -1;
-    if (GetDlgItem(page, kVersionText) != nullptr) return kWelcomePage;
-    if (GetDlgItem(page, kBrowseButton) != nullptr) return kDestinationPage;
-    if (GetDlgItem(page, kAutoStartBox) != nullptr) return kGroupPage;
-    if (GetDlgItem(page, kReadyText) != nullptr) return kReadyPage;
-    if (GetDlgItem(page, kAgreementText) != nullptr) return kAgreementPage;
+    if (GetDlgItem(page, IDC_VERSION_TEXT) != nullptr) return kWelcomePage;
+    if (GetDlgItem(page, IDC_BROWSE) != nullptr) return kDestinationPage;
+    if (GetDlgItem(page, IDC_AUTOSTART) != nullptr) return kGroupPage;
+    if (GetDlgItem(page, IDC_READY_TEXT) != nullptr) return kReadyPage;
+    if (GetDlgItem(page, IDC_AGREEMENT_TEXT) != nullptr) return kAgreementPage;
     return -1;
 }
 
 void ExpectFrameState(const WizardRun& wizard, WizardStep step, bool justEntered) {
     SCOPED_TRACE(std::string("state: ") + kStepNames[step]);
-    const HWND back = wizard.FrameItem(kBack);
+    const HWND back = wizard.FrameItem(IDC_BACK);
     const HWND next = wizard.FrameItem(IDOK);
     const HWND cancel = wizard.FrameItem(IDCANCEL);
-    const HWND picture = wizard.FrameItem(kPicture);
+    const HWND picture = wizard.FrameItem(IDC_SIDE_ART);
     const bool agreement = step == kAgreementPage;
     const bool installed = step >= kInstalling;
 

@@ -15,18 +15,11 @@
 #include "screenshot.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
+#include "wizard/resource.h"
 
 using namespace testing_support;
 
 namespace {
-
-constexpr int kBack = 3;
-constexpr int kWaitText = 1009;
-constexpr int kReadyText = 1010;
-constexpr int kReadyHint = 1011;
-constexpr int kRunAfter = 1012;
-constexpr int kAgreementText = 1000;
-constexpr int kGroupName = 1000;
 
 class WizardFrame : public ::testing::Test {
 protected:
@@ -68,10 +61,10 @@ TEST_F(WizardFrame, EveryStepForwardAndBack) {
         int button;
         WizardStep to;
     } const steps[] = {
-        {IDOK, kAgreementPage},   {kBack, kWelcomePage},    {IDOK, kAgreementPage},
-        {IDOK, kDestinationPage}, {kBack, kAgreementPage},  {IDOK, kDestinationPage},
-        {IDOK, kGroupPage},       {kBack, kDestinationPage}, {IDOK, kGroupPage},
-        {IDOK, kReadyPage},       {kBack, kGroupPage},      {IDOK, kReadyPage},
+        {IDOK, kAgreementPage},   {IDC_BACK, kWelcomePage},    {IDOK, kAgreementPage},
+        {IDOK, kDestinationPage}, {IDC_BACK, kAgreementPage},  {IDOK, kDestinationPage},
+        {IDOK, kGroupPage},       {IDC_BACK, kDestinationPage}, {IDOK, kGroupPage},
+        {IDOK, kReadyPage},       {IDC_BACK, kGroupPage},      {IDOK, kReadyPage},
     };
     ExpectFrameState(wizard(), kWelcomePage);
     for (const Step& s : steps) {
@@ -81,12 +74,12 @@ TEST_F(WizardFrame, EveryStepForwardAndBack) {
     }
     // The ready page comes anew: its two texts, no wait text, no check box.
     HWND page = wizard().Page();
-    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, kReadyText)));
-    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, kReadyHint)));
-    EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, kWaitText)));
-    EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, kRunAfter)));
-    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, kReadyText)), expected::kReadyText);
-    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, kReadyHint)), expected::kReadyHint);
+    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, IDC_READY_TEXT)));
+    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, IDC_READY_HINT)));
+    EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, IDC_WAIT_TEXT)));
+    EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, IDC_RUN_AFTER)));
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_TEXT)), expected::kReadyText);
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_HINT)), expected::kReadyHint);
 }
 
 TEST_F(WizardFrame, AgreementPageKeys) {
@@ -99,8 +92,8 @@ TEST_F(WizardFrame, AgreementPageKeys) {
 
     // Escape acts as "No", also from inside the agreement text, which a
     // click has given the focus.
-    ASSERT_TRUE(wizard().Click(Button(kBack)));
-    HWND text = wizard().PageItem(kAgreementText);
+    ASSERT_TRUE(wizard().Click(Button(IDC_BACK)));
+    HWND text = wizard().PageItem(IDC_AGREEMENT_TEXT);
     PostMessageA(text, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(text, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     ASSERT_TRUE(WaitUntil([&] { return wizard().Focus() == text; }, kWizardDeadline));
@@ -179,8 +172,8 @@ TEST_F(WizardFrame, InstallPageByPage) {
     // install returns, yet the screen shows the wait text where the page's
     // texts were.
     HWND page = wizard().Page();
-    const HWND waitText = GetDlgItem(page, kWaitText);
-    const HWND readyText = GetDlgItem(page, kReadyText);
+    const HWND waitText = GetDlgItem(page, IDC_WAIT_TEXT);
+    const HWND readyText = GetDlgItem(page, IDC_READY_TEXT);
     RECT waitArea, readyArea;
     GetWindowRect(waitText, &waitArea);
     GetWindowRect(readyText, &readyArea);
@@ -190,10 +183,10 @@ TEST_F(WizardFrame, InstallPageByPage) {
         wizard().PostClick(Button(IDOK));
         ASSERT_TRUE(hold.WaitUntilHeld()) << "the install didn't start";
         EXPECT_FALSE(WizardRun::Shown(readyText));
-        EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, kReadyHint)));
+        EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, IDC_READY_HINT)));
         EXPECT_TRUE(WizardRun::Shown(waitText));
-        EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, kRunAfter)));
-        for (int id : {kBack, IDOK, IDCANCEL}) EXPECT_FALSE(WizardRun::Enabled(Button(id))) << id;
+        EXPECT_FALSE(WizardRun::Shown(GetDlgItem(page, IDC_RUN_AFTER)));
+        for (int id : {IDC_BACK, IDOK, IDCANCEL}) EXPECT_FALSE(WizardRun::Enabled(Button(id))) << id;
 
         const ScreenPixels wait = CaptureScreen(waitArea);
         const ScreenPixels ready = CaptureScreen(readyArea);
@@ -210,12 +203,12 @@ TEST_F(WizardFrame, InstallPageByPage) {
     // Finished.
     ExpectFrameState(wizard(), kFinishedPage);
     page = wizard().Page();
-    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, kReadyText)), expected::kInstalledOk);
-    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, kReadyHint)), expected::kPressFinish);
-    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, kReadyText)));
-    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, kReadyHint)));
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_TEXT)), expected::kInstalledOk);
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_HINT)), expected::kPressFinish);
+    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, IDC_READY_TEXT)));
+    EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, IDC_READY_HINT)));
     EXPECT_FALSE(WizardRun::Shown(waitText));
-    const HWND runAfter = GetDlgItem(page, kRunAfter);
+    const HWND runAfter = GetDlgItem(page, IDC_RUN_AFTER);
     EXPECT_TRUE(WizardRun::Shown(runAfter));
     EXPECT_EQ(WizardRun::Check(runAfter), BST_UNCHECKED);
     wizard().SaveScreenshot("9-finished");

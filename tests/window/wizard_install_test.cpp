@@ -16,13 +16,11 @@
 #include "uninstall_run.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
+#include "wizard/resource.h"
 
 using namespace testing_support;
 
 namespace {
-
-constexpr int kAllUsers = 1002;
-constexpr int kRunAfter = 1012;
 
 const char kInstalledPage[] = "http://www.orvane.example/tvlq/installed.asp";
 const char kInstallScriptPage[] = "http://www.orvane.example/tvlq/InstScript.asp";
@@ -57,14 +55,14 @@ protected:
         ASSERT_NE(wizard.WaitForFrame(), nullptr);
         ASSERT_TRUE(NextTo(wizard, kDestinationPage));
         if (allUsers) {
-            ASSERT_TRUE(wizard.Click(wizard.PageItem(kAllUsers)));
+            ASSERT_TRUE(wizard.Click(wizard.PageItem(IDC_ALL_USERS)));
         }
         ASSERT_TRUE(NextTo(wizard, kReadyPage));
         ASSERT_TRUE(wizard.Click(wizard.FrameItem(IDOK)));
         ExpectFrameState(wizard, kFinishedPage);
         if (runTavelon) {
-            ASSERT_TRUE(wizard.Click(wizard.PageItem(kRunAfter)));
-            ASSERT_EQ(WizardRun::Check(wizard.PageItem(kRunAfter)), BST_CHECKED);
+            ASSERT_TRUE(wizard.Click(wizard.PageItem(IDC_RUN_AFTER)));
+            ASSERT_EQ(WizardRun::Check(wizard.PageItem(IDC_RUN_AFTER)), BST_CHECKED);
         }
         ASSERT_TRUE(wizard.Click(wizard.FrameItem(IDOK)));
         ASSERT_TRUE(wizard.WaitForEnd());

@@ -12,22 +12,12 @@
 #include "sandbox.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
+#include "wizard/resource.h"
 
 using namespace testing_support;
 
 namespace {
 
-constexpr int kBack = 3;
-constexpr int kVersionText = 1003;
-constexpr int kAgreementText = 1000;
-constexpr int kCurrentUser = 1001;
-constexpr int kAllUsers = 1002;
-constexpr int kBrowse = 1005;
-constexpr int kFolderNote = 1006;
-constexpr int kFolderText = 1013;
-constexpr int kGroupName = 1000;
-constexpr int kAutoStart = 1008;
-constexpr int kDesktopIcon = 1009;
 constexpr int kBrowserTitle = 14146;
 constexpr int kBrowserNewFolder = 14150;
 
@@ -52,11 +42,11 @@ protected:
 
     WizardRun& wizard() { return *m_wizard; }
     HWND Item(int id) { return m_wizard->PageItem(id); }
-    std::string FolderShown() { return WizardRun::Text(Item(kFolderText)); }
+    std::string FolderShown() { return WizardRun::Text(Item(IDC_FOLDER_TEXT)); }
 
     // Browse, the folder picked in the browser, OK.
     void Pick(const std::string& folder) {
-        wizard().PostClick(Item(kBrowse));
+        wizard().PostClick(Item(IDC_BROWSE));
         HWND browser = wizard().WaitForBrowser();
         ASSERT_NE(browser, nullptr) << "no folder browser";
         ASSERT_TRUE(wizard().SelectInBrowser(browser, folder)) << WizardRun::BrowserNameBox(browser);
@@ -80,11 +70,11 @@ TEST_F(WizardPages, WelcomeShowsTheVersionBeingInstalled) {
         SCOPED_TRACE(c.line);
         const std::string source = CopyRelease(std::string("C:\\src-") + (*c.variant ? c.variant : "release"), c.variant);
         Open(kWelcomePage, source);
-        EXPECT_EQ(WizardRun::Text(Item(kVersionText)), c.line + std::string(kRights));
+        EXPECT_EQ(WizardRun::Text(Item(IDC_VERSION_TEXT)), c.line + std::string(kRights));
         // Left and come back to, it reads the same.
         ASSERT_TRUE(NextTo(wizard(), kAgreementPage));
-        ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
-        EXPECT_EQ(WizardRun::Text(Item(kVersionText)), c.line + std::string(kRights));
+        ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
+        EXPECT_EQ(WizardRun::Text(Item(IDC_VERSION_TEXT)), c.line + std::string(kRights));
     }
 }
 
@@ -109,7 +99,7 @@ TEST_F(WizardPages, AgreementTextFromTheCurrentFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currentFolder);
         Open(kAgreementPage, m_source, c.currentFolder);
-        HWND text = Item(kAgreementText);
+        HWND text = Item(IDC_AGREEMENT_TEXT);
         EXPECT_EQ(WizardRun::Text(text), c.text);
         // Shown from its first line, nothing selected.
         DWORD_PTR first = 99, selection = 99;
@@ -123,34 +113,34 @@ TEST_F(WizardPages, AgreementTextFromTheCurrentFolder) {
     }
 
     // The page reads the file each time it opens.
-    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
     WriteFileText("C:\\nothing\\agreement.txt", "Written meanwhile\r\n");
-    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
     ASSERT_TRUE(NextTo(wizard(), kAgreementPage));
-    EXPECT_EQ(WizardRun::Text(Item(kAgreementText)), "Written meanwhile\r\n");
+    EXPECT_EQ(WizardRun::Text(Item(IDC_AGREEMENT_TEXT)), "Written meanwhile\r\n");
 }
 
 TEST_F(WizardPages, InstallModeIsSavedWhenThePageIsLeft) {
     Open(kDestinationPage);
     const std::string folder = DefaultInstallDir();
     EXPECT_EQ(FolderShown(), folder);
-    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
-    EXPECT_EQ(WizardRun::Check(Item(kCurrentUser)), BST_CHECKED) << "a fresh install is per user";
-    EXPECT_EQ(WizardRun::Check(Item(kAllUsers)), BST_UNCHECKED);
+    EXPECT_EQ(WizardRun::Text(Item(IDC_FOLDER_NOTE)), expected::kFolderNote);
+    EXPECT_EQ(WizardRun::Check(Item(IDC_CURRENT_USER)), BST_CHECKED) << "a fresh install is per user";
+    EXPECT_EQ(WizardRun::Check(Item(IDC_ALL_USERS)), BST_UNCHECKED);
 
     struct Case {
         int choose;
         int leaveBy;  // Back returns through the agreement page's "Yes"
-    } const cases[] = {{kAllUsers, kBack}, {kCurrentUser, IDOK}, {kAllUsers, IDOK}, {kCurrentUser, kBack}};
+    } const cases[] = {{IDC_ALL_USERS, IDC_BACK}, {IDC_CURRENT_USER, IDOK}, {IDC_ALL_USERS, IDOK}, {IDC_CURRENT_USER, IDC_BACK}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.choose) + (c.leaveBy == kBack ? " left by Back" : " left by Next"));
+        SCOPED_TRACE(std::to_string(c.choose) + (c.leaveBy == IDC_BACK ? " left by Back" : " left by Next"));
         ASSERT_TRUE(wizard().Click(Item(c.choose)));
         ASSERT_TRUE(wizard().Click(wizard().FrameItem(c.leaveBy)));
-        if (c.leaveBy == kBack) ASSERT_TRUE(NextTo(wizard(), kDestinationPage));
-        else ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+        if (c.leaveBy == IDC_BACK) ASSERT_TRUE(NextTo(wizard(), kDestinationPage));
+        else ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
         ASSERT_EQ(ShownPage(wizard()), kDestinationPage);
         EXPECT_EQ(WizardRun::Check(Item(c.choose)), BST_CHECKED);
-        EXPECT_EQ(WizardRun::Check(Item(c.choose == kAllUsers ? kCurrentUser : kAllUsers)), BST_UNCHECKED);
+        EXPECT_EQ(WizardRun::Check(Item(c.choose == IDC_ALL_USERS ? IDC_CURRENT_USER : IDC_ALL_USERS)), BST_UNCHECKED);
         EXPECT_EQ(FolderShown(), folder) << "the mode doesn't change the folder";
     }
 }
@@ -168,7 +158,7 @@ TEST_F(WizardPages, BrowseCancelledChangesNothing) {
         SCOPED_TRACE(destination);
         if (*c.destination) Pick(destination);
         ASSERT_EQ(FolderShown(), destination);
-        wizard().PostClick(Item(kBrowse));
+        wizard().PostClick(Item(IDC_BROWSE));
         HWND browser = wizard().WaitForBrowser();
         ASSERT_NE(browser, nullptr);
         // The destination is there for the browser to open on, made for it
@@ -183,7 +173,7 @@ TEST_F(WizardPages, BrowseCancelledChangesNothing) {
         }
         ASSERT_TRUE(wizard().CloseBrowser(browser, IDCANCEL));
         EXPECT_EQ(FolderShown(), destination);
-        EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
+        EXPECT_EQ(WizardRun::Text(Item(IDC_FOLDER_NOTE)), expected::kFolderNote);
         // An empty destination goes, whether Browse made it or not; the
         // install makes it again.
         EXPECT_FALSE(FolderExists(destination));
@@ -214,7 +204,7 @@ TEST_F(WizardPages, BrowseChoosesTheDestination) {
     std::string destination = FolderShown();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked);
-        wizard().PostClick(Item(kBrowse));
+        wizard().PostClick(Item(IDC_BROWSE));
         HWND browser = wizard().WaitForBrowser();
         ASSERT_NE(browser, nullptr);
         ASSERT_TRUE(wizard().SelectInBrowser(browser, c.picked)) << WizardRun::BrowserNameBox(browser);
@@ -231,13 +221,13 @@ TEST_F(WizardPages, BrowseChoosesTheDestination) {
         }
         EXPECT_EQ(FolderShown(), destination);
         // A fresh install keeps the template's note, even over a copy.
-        EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
+        EXPECT_EQ(WizardRun::Text(Item(IDC_FOLDER_NOTE)), expected::kFolderNote);
         EXPECT_EQ(FolderExists(c.picked), c.pickedFolderStays);
     }
 
     // A folder made with the browser's own button is taken as it is, and
     // removed until the install makes it again.
-    wizard().PostClick(Item(kBrowse));
+    wizard().PostClick(Item(IDC_BROWSE));
     HWND browser = wizard().WaitForBrowser();
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(wizard().SelectInBrowser(browser, "C:\\Apps"));
@@ -271,23 +261,23 @@ TEST_F(WizardPages, NoteOverAnEarlierInstallation) {
     ASSERT_NE(m_wizard->WaitForFrame(), nullptr);
     ASSERT_TRUE(NextTo(wizard(), kDestinationPage));
     EXPECT_EQ(FolderShown(), installed);
-    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kPreviousCopy);
-    EXPECT_EQ(WizardRun::Check(Item(kAllUsers)), BST_CHECKED) << "the earlier installation's mode";
+    EXPECT_EQ(WizardRun::Text(Item(IDC_FOLDER_NOTE)), expected::kPreviousCopy);
+    EXPECT_EQ(WizardRun::Check(Item(IDC_ALL_USERS)), BST_CHECKED) << "the earlier installation's mode";
 
     Pick("C:\\Apps");
     EXPECT_EQ(FolderShown(), "C:\\Apps\\Tavelon 6");
-    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kFolderNote);
+    EXPECT_EQ(WizardRun::Text(Item(IDC_FOLDER_NOTE)), expected::kFolderNote);
     Pick(installed);
     EXPECT_EQ(FolderShown(), installed);
-    EXPECT_EQ(WizardRun::Text(Item(kFolderNote)), expected::kPreviousCopy);
+    EXPECT_EQ(WizardRun::Text(Item(IDC_FOLDER_NOTE)), expected::kPreviousCopy);
 }
 
 TEST_F(WizardPages, GroupNameIsCheckedOnNextAndBack) {
     Open(kGroupPage);
-    HWND name = Item(kGroupName);
+    HWND name = Item(IDC_GROUP_NAME);
     EXPECT_EQ(WizardRun::Text(name), "Tavelon 6");
-    EXPECT_EQ(WizardRun::Check(Item(kAutoStart)), BST_UNCHECKED);
-    EXPECT_EQ(WizardRun::Check(Item(kDesktopIcon)), BST_CHECKED);
+    EXPECT_EQ(WizardRun::Check(Item(IDC_AUTOSTART)), BST_UNCHECKED);
+    EXPECT_EQ(WizardRun::Check(Item(IDC_DESKTOP_ICON)), BST_CHECKED);
 
     struct Case {
         const char* name;
@@ -301,7 +291,7 @@ TEST_F(WizardPages, GroupNameIsCheckedOnNextAndBack) {
         {" startup\t", expected::kGroupReserved},
     };
     for (const Case& c : cases) {
-        for (int button : {IDOK, kBack}) {
+        for (int button : {IDOK, IDC_BACK}) {
             SCOPED_TRACE(std::string("\"") + c.name + (button == IDOK ? "\", Next" : "\", Back"));
             ASSERT_TRUE(wizard().Type(name, c.name));
             wizard().PostClick(wizard().FrameItem(button));
@@ -316,20 +306,20 @@ TEST_F(WizardPages, GroupNameIsCheckedOnNextAndBack) {
 
     // Accepted names are trimmed; the check boxes are saved with them.
     ASSERT_TRUE(wizard().Type(name, "  abc  "));
-    ASSERT_TRUE(wizard().Click(Item(kAutoStart)));
-    ASSERT_TRUE(wizard().Click(Item(kDesktopIcon)));
+    ASSERT_TRUE(wizard().Click(Item(IDC_AUTOSTART)));
+    ASSERT_TRUE(wizard().Click(Item(IDC_DESKTOP_ICON)));
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
     ExpectFrameState(wizard(), kReadyPage);
-    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
     ExpectFrameState(wizard(), kGroupPage);
-    name = Item(kGroupName);
+    name = Item(IDC_GROUP_NAME);
     EXPECT_EQ(WizardRun::Text(name), "abc");
-    EXPECT_EQ(WizardRun::Check(Item(kAutoStart)), BST_CHECKED);
-    EXPECT_EQ(WizardRun::Check(Item(kDesktopIcon)), BST_UNCHECKED);
+    EXPECT_EQ(WizardRun::Check(Item(IDC_AUTOSTART)), BST_CHECKED);
+    EXPECT_EQ(WizardRun::Check(Item(IDC_DESKTOP_ICON)), BST_UNCHECKED);
 
     // Saved on Back as well, and installed so.
     ASSERT_TRUE(wizard().Type(name, "Tools\\Tavelon"));
-    ASSERT_TRUE(wizard().Click(wizard().FrameItem(kBack)));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
     ASSERT_TRUE(NextTo(wizard(), kReadyPage));
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
     ExpectFrameState(wizard(), kFinishedPage);
