@@ -48,13 +48,14 @@ bool HasWildcard(const std::string& pattern) {
 // False when the entry could not be placed: a rename or a plain name that
 // isn't copied, a pattern whose walk ended at a failed copy, or a name that
 // leaves the setup's or the install folder.
-bool PlaceCopyEntry(const std::string& argument) {
+bool PlaceCopyEntry(const std::string& argument, SourceListing* listing) {
     std::string source;
     std::string target;
     if (SplitRename(argument, &source, &target))
         return CopyOneFile(source, g_setup.sourceDir, g_setup.installDir, target.c_str());
     bool failed = false;
-    const int copied = CopyMatching(argument, g_setup.installDir, g_setup.sourceDir, &failed);
+    const int copied =
+        CopyMatching(argument, g_setup.installDir, g_setup.sourceDir, &failed, listing);
     // A pattern may match nothing in a release; a plain name has to be there.
     return !failed && (copied > 0 || HasWildcard(argument));
 }
@@ -93,18 +94,19 @@ void PlaceFiles(const std::string& manifestPath) {
     // to place (empty, or not a manifest at all).
     bool anyEntry = false;
     bool placed = true;
+    SourceListing listing;
     char line[kLogLineBufferSize];
     while (ReadLogLine(manifest.get(), line)) {
         const char* argument;
         if ((argument = EntryArgument(line, logentry::kFileCopy)) != nullptr) {
             anyEntry = true;
-            placed &= PlaceCopyEntry(argument);
+            placed &= PlaceCopyEntry(argument, &listing);
         } else if ((argument = EntryArgument(line, logentry::kFileCopyX64)) != nullptr) {
             anyEntry = true;
-            if (wow64) placed &= PlaceCopyEntry(argument);
+            if (wow64) placed &= PlaceCopyEntry(argument, &listing);
         } else if ((argument = EntryArgument(line, logentry::kFileCopyInd)) != nullptr) {
             anyEntry = true;
-            if (LibraryMissing(argument)) placed &= PlaceCopyEntry(argument);
+            if (LibraryMissing(argument)) placed &= PlaceCopyEntry(argument, &listing);
         } else if ((argument = EntryArgument(line, logentry::kMakeDir)) != nullptr) {
             anyEntry = true;
             placed &= MakeInstallSubfolder(argument);
@@ -157,7 +159,7 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 }
 
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
-                 const std::string& sourceFolder, bool* failed) {
+                 const std::string& sourceFolder, bool* failed, SourceListing* listing) {
     bool ignored = false;
     bool& walkFailed = failed != nullptr ? *failed : ignored;
     walkFailed = false;
@@ -173,14 +175,27 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
         walkFailed = true;
         return 0;
     }
+    // The subfolder below destFolder is left to a "Make Dir: " entry.
+    const std::string copyTo = to + searchFolder.substr(from.size());
+
+    std::string listed;
+    bool listedIsFolder = false;
+    if (listing != nullptr && !HasWildcard(mask) &&
+        listing->Find(searchFolder, mask, &listed, &listedIsFolder)) {
+        if (!PathExists(destFolder)) CreateFolderChain(destFolder);
+        if (listedIsFolder) return 0;
+        if (!CopyOneFile(listed, searchFolder, copyTo, nullptr)) {
+            walkFailed = true;
+            return 0;
+        }
+        return 1;
+    }
+
     WIN32_FIND_DATAA found;
     platform::FindHandle search(FindFirstFileA((searchFolder + '\\' + mask).c_str(), &found));
     if (!search) return 0;
 
     if (!PathExists(destFolder)) CreateFolderChain(destFolder);
-
-    // The subfolder below destFolder is left to a "Make Dir: " entry.
-    const std::string copyTo = to + searchFolder.substr(from.size());
 
     int copied = 0;
     do {

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "install/source_listing.h"
+
 // Reads the manifest at manifestPath line by line and acts on its
 // "File Copy: ", "File Copy x64: " (only under WOW64), "File Copy ind: "
 // (only when the system can't load the library) and "Make Dir: " entries,
@@ -30,9 +32,12 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 // matches, but not the subfolder. Returns the number of files copied.
 // *failed, when given, is set when the walk ended at a failed copy, or
 // when nothing was searched because the pattern's folder part leaves
-// sourceFolder or the search path doesn't fit a path buffer.
+// sourceFolder or the search path doesn't fit a path buffer. With a
+// listing, a plain name (no wildcard) is looked up there rather than
+// searched for; what the search would report is copied either way.
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
-                 const std::string& sourceFolder, bool* failed = nullptr);
+                 const std::string& sourceFolder, bool* failed = nullptr,
+                 SourceListing* listing = nullptr);
 
 // Creates path and every missing folder above it; results are ignored. A
 // path that doesn't fit a path buffer is left alone.

@@ -6,21 +6,7 @@
 
 namespace platform {
 
-namespace {
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// "\\?\..." and "\\.\...": handed to the system without resolving, or
-// naming a device rather than a file.
-bool IsDeviceForm(const std::string& path) {
-    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
-           (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]);
-}
-
-// The text in UTF-16 with every character in upper case, as the file system
-// compares names; false for bytes that aren't valid text in the ANSI code
-// page (two different invalid sequences must not compare equal).
-bool UpperWide(const std::string& text, std::wstring* wide) {
+bool CaseFoldedName(const std::string& text, std::wstring* wide) {
     if (text.empty()) return false;
     const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
                                       static_cast<int>(text.size()), nullptr, 0);
@@ -32,6 +18,17 @@ bool UpperWide(const std::string& text, std::wstring* wide) {
     return true;
 }
 
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// "\\?\..." and "\\.\...": handed to the system without resolving, or
+// naming a device rather than a file.
+bool IsDeviceForm(const std::string& path) {
+    return path.size() >= 4 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+           (path[2] == '?' || path[2] == '.') && IsSeparator(path[3]);
+}
+
 // 1 when path lies strictly below folder, 0 when it is the folder itself,
 // -1 otherwise (or when either can't be resolved).
 int Placement(const std::string& path, const std::string& folder) {
@@ -40,7 +37,7 @@ int Placement(const std::string& path, const std::string& folder) {
     const std::string fullFolder = FullPath(folder);
     if (IsDeviceForm(fullPath) || IsDeviceForm(fullFolder)) return -1;
     std::wstring p, f;
-    if (!UpperWide(fullPath, &p) || !UpperWide(fullFolder, &f)) return -1;
+    if (!CaseFoldedName(fullPath, &p) || !CaseFoldedName(fullFolder, &f)) return -1;
     // A resolved path has single separators; only a trailing one is left
     // ("C:\" as a folder becomes "C:").
     while (!f.empty() && f.back() == L'\\') f.pop_back();

@@ -15,6 +15,12 @@
 
 namespace platform {
 
+// text in UTF-16 with every character in upper case, as the file system
+// compares names. False for empty text and for bytes that aren't valid text
+// in the ANSI code page (two different invalid sequences must not compare
+// equal).
+bool CaseFoldedName(const std::string& text, std::wstring* folded);
+
 // path made full as GetFullPathNameA makes it: a relative path taken from
 // the current folder (a drive-relative one such as "C:x" from that drive's
 // current folder), "/" read as "\", repeated separators and "." and ".."

@@ -142,6 +142,10 @@ const PlaceCase kPlaceCases[] = {
     {"dots and doubled separators that stay inside",
      "File Copy: .\\a.txt\nFile Copy: data\\..\\b.txt\nFile Copy: a.txt > sub\\..\\\\r.txt\n", true, "",
      {"a.txt", "b.txt", "r.txt=a.txt"}},
+    // A plain name is copied under the name that the source file has.
+    {"plain names in other letter case, in two folders",
+     "Make Dir: data\nFile Copy: A.TXT\nFile Copy: data\\2.dat\nFile Copy: b.TXT\nFile Copy: DATA\\1.DAT\n",
+     true, "", {"a.txt", "b.txt", "data\\", "data\\1.dat", "data\\2.dat"}},
     {"a pattern's folder part written with a slash", "Make Dir: data\nFile Copy: data/*.dat\n", true,
      "", {"data\\", "data\\1.dat", "data\\2.dat"}},
     // Only a matching pattern creates a missing install folder; the rename,
@@ -215,8 +219,10 @@ TEST_F(FilePlacement, InstallIntoTheSourceFolderKeepsTheFiles) {
     std::replace(slashes.begin(), slashes.end(), '\\', '/');
 
     g_setup.installDir = upper;
-    PlaceManifest("File Copy: a.txt\nFile Copy: data\\*.dat\nFile Copy: a.txt > c.txt\n");
+    // c.txt is made by the rename after the folder's names were first read.
+    PlaceManifest("File Copy: a.txt\nFile Copy: data\\*.dat\nFile Copy: a.txt > c.txt\nFile Copy: c.txt\n");
     EXPECT_EQ(ReadFileText(m_source / "c.txt"), "alpha");
+    EXPECT_FALSE(g_setup.installFailed);
     EXPECT_EQ(CopyMatching("*.txt", upper, m_source.path()), 3);  // a, b, c: counted as done
     EXPECT_TRUE(CopyOneFile("data\\1.dat", m_source.path(), upper + "\\", nullptr));
 

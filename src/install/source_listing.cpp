@@ -1,0 +1,59 @@
+#include "install/source_listing.h"
+
+#include <algorithm>
+
+#include "platform/handles.h"
+#include "platform/path_containment.h"
+
+namespace {
+
+struct ByKey {
+    template <typename Entry>
+    bool operator()(const Entry& a, const Entry& b) const { return a.key < b.key; }
+    template <typename Entry>
+    bool operator()(const Entry& a, const std::wstring& key) const { return a.key < key; }
+};
+
+}  // namespace
+
+const SourceListing::Folder& SourceListing::Listed(const std::string& folder,
+                                                   const std::wstring& key) {
+    for (const Folder& listed : m_folders)
+        if (listed.key == key) return listed;
+
+    // A folder that can't be listed is remembered empty: every look-up in
+    // it goes to the caller's own search.
+    m_folders.push_back(Folder{key, {}});
+    Folder& listing = m_folders.back();
+    WIN32_FIND_DATAA found;
+    platform::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (!search) return listing;
+    do {
+        Entry entry{std::wstring(), found.cFileName,
+                    (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, false};
+        if (entry.name == "." || entry.name == ".." || !platform::CaseFoldedName(entry.name, &entry.key))
+            continue;
+        listing.entries.push_back(std::move(entry));
+    } while (FindNextFileA(search.get(), &found));
+
+    std::sort(listing.entries.begin(), listing.entries.end(), ByKey());
+    for (size_t i = 1; i < listing.entries.size(); ++i) {
+        if (listing.entries[i].key == listing.entries[i - 1].key)
+            listing.entries[i].ambiguous = listing.entries[i - 1].ambiguous = true;
+    }
+    return listing;
+}
+
+bool SourceListing::Find(const std::string& folder, const std::string& name, std::string* spelling,
+                         bool* isFolder) {
+    std::wstring folderKey;
+    std::wstring key;
+    if (!platform::CaseFoldedName(folder, &folderKey) || !platform::CaseFoldedName(name, &key))
+        return false;
+    const Folder& listing = Listed(folder, folderKey);
+    const auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), key, ByKey());
+    if (at == listing.entries.end() || at->key != key || at->ambiguous) return false;
+    *spelling = at->name;
+    *isFolder = at->isFolder;
+    return true;
+}
