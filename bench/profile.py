@@ -49,8 +49,9 @@ PROBES = [("-", "CopyFileA alone (the floor)"),
           ("F", "+ FindFirstFileA/FindNextFileA/FindClose(source)"),
           ("S", "+ GetFileAttributesA(source)"),
           ("D", "+ GetFileAttributesA(install folder)"),
-          ("FDSP", "+ all four, as setup.exe today"),
-          ("N", "CopyFileA(fail-if-exists) alone")]
+          ("N", "CopyFileA(fail-if-exists) alone"),
+          ("DN", "GetFileAttributesA(install folder) + CopyFileA(fail-if-exists): setup.exe "
+                 "for a new file of a plain name")]
 
 CALL = re.compile(r"^(?:[0-9.]+:)?[0-9a-f]{4}:Call ([A-Za-z0-9_]+\.[A-Za-z0-9_]+)\(.*\) ret=([0-9a-f]{8})$")
 

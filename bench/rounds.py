@@ -31,6 +31,9 @@ import payload  # noqa: E402
 import prepare  # noqa: E402
 
 INSTALL_DIR = r"C:\Program Files (x86)\Tavelon 6"
+# Where the bound contender saves its links (outside the install folder, so
+# that the payload check sees only the payload).
+LINK_DIR = r"C:\bench\links"
 REGISTRY_KEYS = [
     r"HKLM\SOFTWARE\Orvane",
     r"HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\App Paths\Tavlo6.exe",
@@ -116,11 +119,15 @@ def contenders(bench_dir):
     def floor(name):
         return [r"C:\bench\tools\floor.exe", r"C:\bench\payload\%s" % name, INSTALL_DIR], None
 
+    def bound(name):
+        return [r"C:\bench\tools\bound.exe", r"C:\bench\payload\%s" % name, INSTALL_DIR, LINK_DIR], None
+
     return [
         Contender("setup", "setup.exe -s", True, setup),
         Contender("stored", "NSIS stored", True, nsis("stored")),
         Contender("zlib", "NSIS zlib", True, nsis("zlib")),
         Contender("floor", "floor (CopyFileA)", False, floor),
+        Contender("bound", "floor + 5 links", False, bound),
     ]
 
 
@@ -183,6 +190,7 @@ def clean_up(full):
             except OSError:
                 pass
     shutil.rmtree(unix_path(INSTALL_DIR), ignore_errors=True)
+    shutil.rmtree(unix_path(LINK_DIR), ignore_errors=True)
     if full:
         for key in REGISTRY_KEYS:
             subprocess.run(["wine", "reg", "delete", key, "/f", "/reg:32"], stdin=subprocess.DEVNULL,
@@ -217,6 +225,12 @@ class Checker:
             faults.append("%d files differ from the payload, first %s" % (len(wrong), wrong[0]))
         if contender.full:
             faults += self._check_full(contender)
+        if contender.key == "bound":
+            links_folder = unix_path(LINK_DIR)
+            saved = [n for n in os.listdir(links_folder) if n.endswith(".lnk")] \
+                if os.path.isdir(links_folder) else []
+            if len(saved) != SHORTCUT_COUNT:
+                faults.append("%d links saved, %d expected" % (len(saved), SHORTCUT_COUNT))
         return faults
 
     def _differs(self, path, name):
@@ -312,17 +326,25 @@ def set_report(name, players, samples, rounds):
             line += " %8.0f" % (cpu - empty[1])
         out.append(line)
     setup = [median_ms(samples["setup"], i) for i in (0, 1)]
+    bound = [median_ms(samples["bound"], i) for i in (0, 1)]
     if not fixed:
         out.append("   setup.exe / floor: %.2f elapsed, %.2f processor (target at most 1.05)" % (
             ratio(setup[0], floor[0]), ratio(setup[1], floor[1])))
+        out.append("   floor + 5 links / floor: %.2f elapsed, %.2f processor (the least that copies with "
+                   "CopyFileA and saves the links as the install must)" % (
+                       ratio(bound[0], floor[0]), ratio(bound[1], floor[1])))
+        out.append("   setup.exe / (floor + 5 links): %.2f elapsed, %.2f processor" % (
+            ratio(setup[0], bound[0]), ratio(setup[1], bound[1])))
         return out
     for key, label in (("stored", "NSIS stored"), ("zlib", "NSIS zlib")):
         peer = [median_ms(samples[key], i) for i in (0, 1)]
-        out.append("   setup.exe's fixed cost / %s's: %.2f elapsed (%.0f / %.0f ms), %.2f processor "
-                   "(%.0f / %.0f ms) (target at most 0.5)" % (
-                       label, ratio(setup[0] - empty[0], peer[0] - empty[0]), setup[0] - empty[0],
-                       peer[0] - empty[0], ratio(setup[1] - empty[1], peer[1] - empty[1]),
-                       setup[1] - empty[1], peer[1] - empty[1]))
+        for who, own in (("setup.exe", setup), ("floor + 5 links", bound)):
+            out.append("   %s's fixed cost / %s's: %.2f elapsed (%.0f / %.0f ms), %.2f processor "
+                       "(%.0f / %.0f ms)%s" % (
+                           who, label, ratio(own[0] - empty[0], peer[0] - empty[0]), own[0] - empty[0],
+                           peer[0] - empty[0], ratio(own[1] - empty[1], peer[1] - empty[1]),
+                           own[1] - empty[1], peer[1] - empty[1],
+                           " (target at most 0.5)" if who == "setup.exe" else ""))
     return out
 
 
