@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 #include "app/setup_state.h"
 #include "platform/file_version.h"
 #include "platform/format_text.h"

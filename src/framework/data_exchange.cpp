@@ -1,7 +1,5 @@
 #include "framework/data_exchange.h"
 
-#include <vector>
-
 namespace {
 
 bool IsRadioButton(HWND control) {
@@ -30,10 +28,9 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
         SetWindowTextA(hwnd, value.c_str());
         return;
     }
-    int length = GetWindowTextLengthA(hwnd);
-    std::vector<char> text(static_cast<size_t>(length > 0 ? length : 0) + 1);
-    int n = GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()));
-    value.assign(text.data(), n > 0 ? static_cast<size_t>(n) : 0);
+    CWnd control;
+    control.Attach(hwnd);
+    value = control.GetWindowText();
 }
 
 void DDX_Check(CDataExchange* pDX, int id, int& value) {

@@ -60,24 +60,23 @@ bool PlaceCopyEntry(const std::string& argument, SourceListing* listing) {
     return !failed && (copied > 0 || HasWildcard(argument));
 }
 
+bool IsFolder(DWORD attributes) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // Creates the one folder level; false when it isn't there afterwards (a
 // missing parent, a name that leaves the install folder or doesn't fit).
 bool MakeInstallSubfolder(const std::string& relative) {
     const std::string folder = platform::PathInsideFolder(g_setup.installDir, relative);
     if (folder.empty()) return false;
     CreateDirectoryA(folder.c_str(), nullptr);  // an existing folder is fine
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return platform::FolderExists(folder);
 }
 
 // "C:\" as a folder to join to is "C:".
 std::string WithoutTrailingBackslashes(std::string folder) {
     while (!folder.empty() && folder.back() == '\\') folder.pop_back();
     return folder;
-}
-
-bool IsFolder(DWORD attributes) {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace

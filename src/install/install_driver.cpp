@@ -61,9 +61,7 @@ void StartProduct() {
 // Empty when it is no existing folder (a file counts as missing) or the
 // full path doesn't fit a path buffer.
 std::string InstallParentFolder(const std::string& value) {
-    const DWORD attributes = GetFileAttributesA(value.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return std::string();
+    if (!platform::FolderExists(value)) return std::string();
     std::string folder = platform::FullPath(platform::WithSeparator(value));
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     return folder;

@@ -38,6 +38,9 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 // Whether a file or folder of that name exists (as _access(path, 0)).
 bool PathExists(const std::string& path);
 
+// Whether a folder of that name exists (a file of that name doesn't count).
+bool FolderExists(const std::string& path);
+
 // Wraps text in double quotes when it holds a space or a tab.
 std::string QuoteIfNeeded(const std::string& text);
 

@@ -17,9 +17,6 @@ namespace {
 constexpr UINT kBrowseFlags =
     BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_VALIDATE | BIF_NEWDIALOGSTYLE;
 
-// The product folder made inside a chosen folder that holds other things.
-constexpr char kProductFolderName[] = "Tavelon 6";
-
 }  // namespace
 
 CFolderDlg::CFolderDlg(CWnd* parent) : CDialog(IDD_FOLDER, parent) {}
@@ -124,7 +121,7 @@ int CountFolderEntries(const std::string& folder) {
 
 std::string DestinationFor(const std::string& picked) {
     if (platform::PathExists(platform::JoinPath(picked, product::kMainExe))) return picked;
-    if (CountFolderEntries(picked) > 0) return platform::JoinPath(picked, kProductFolderName);
+    if (CountFolderEntries(picked) > 0) return platform::JoinPath(picked, product::kFolderSuffix + 1);
     return picked;
 }
 
