@@ -113,54 +113,46 @@ TEST_F(ReleaseBuilder, RefusesWhatItCantBuild) {
         const char* note;
         std::function<void(ReleaseBuilder*, reltool::BuildRequest*)> change;
         std::function<std::string(const ReleaseBuilder*)> problem;
-        bool releaseLeft;  // the release folder existed before and stays as it was
     } const cases[] = {
         {"no staging folder", [](ReleaseBuilder* t, reltool::BuildRequest* r) { r->staging = t->m_work / "none"; },
-         [](const ReleaseBuilder* t) { return "there is no staging folder " + (t->m_work / "none"); }, false},
+         [](const ReleaseBuilder* t) { return "there is no staging folder " + (t->m_work / "none"); }},
         {"a setup program among the product's files", [](ReleaseBuilder* t, reltool::BuildRequest*) { t->Stage("Setup.exe"); },
-         [](const ReleaseBuilder*) { return std::string("the staging folder holds Setup.exe, which the builder writes itself"); },
-         false},
+         [](const ReleaseBuilder*) { return std::string("the staging folder holds Setup.exe, which the builder writes itself"); }},
         {"a manifest among the product's files",
          [](ReleaseBuilder* t, reltool::BuildRequest*) { t->Stage("TavUnInst.log"); },
          [](const ReleaseBuilder*) {
              return std::string("the staging folder holds TavUnInst.log, which the builder writes itself");
-         },
-         false},
+         }},
         {"a rename of a file that isn't there",
          [](ReleaseBuilder*, reltool::BuildRequest* r) { r->renames.push_back({"Data\\none.dat", "x.dat"}); },
-         [](const ReleaseBuilder*) { return std::string("the staging folder has no file Data\\none.dat to rename"); },
-         false},
+         [](const ReleaseBuilder*) { return std::string("the staging folder has no file Data\\none.dat to rename"); }},
         {"no read-me",
          [](ReleaseBuilder* t, reltool::BuildRequest*) { DeleteFileA((t->Staging() + "\\readme.txt").c_str()); },
          [](const ReleaseBuilder*) {
              return std::string(
                  "the staging folder has no readme.txt (nor a file renamed to it), and the program relies on it");
-         },
-         false},
+         }},
         {"the main program renamed away",
          [](ReleaseBuilder*, reltool::BuildRequest* r) { r->renames.push_back({"Tavlo6.exe", "Tavlo.exe"}); },
          [](const ReleaseBuilder*) {
              return std::string(
                  "the staging folder has no Tavlo6.exe (nor a file renamed to it), and the program relies on it");
-         },
-         false},
+         }},
         {"no setup program",
          [](ReleaseBuilder* t, reltool::BuildRequest* r) { r->setupProgram = t->m_work / "setup.exe"; },
-         [](const ReleaseBuilder* t) { return "there is no setup program " + (t->m_work / "setup.exe"); }, false},
+         [](const ReleaseBuilder* t) { return "there is no setup program " + (t->m_work / "setup.exe"); }},
         {"the release inside the staging folder",
          [](ReleaseBuilder* t, reltool::BuildRequest* r) { r->release = t->Staging() + "\\out"; },
-         [](const ReleaseBuilder*) { return std::string("the release folder must lie apart from the staging folder"); },
-         false},
+         [](const ReleaseBuilder*) { return std::string("the release folder must lie apart from the staging folder"); }},
         {"the staging folder inside the release",
          [](ReleaseBuilder* t, reltool::BuildRequest* r) { r->release = t->m_work.path(); },
-         [](const ReleaseBuilder*) { return std::string("the release folder must lie apart from the staging folder"); },
-         false},
+         [](const ReleaseBuilder*) { return std::string("the release folder must lie apart from the staging folder"); }},
         {"a release folder that isn't empty",
          [](ReleaseBuilder* t, reltool::BuildRequest*) {
              CreateDirectoryA(t->Release().c_str(), nullptr);
              WriteFileText(t->Release() + "\\old.txt", "of an earlier build");
          },
-         [](const ReleaseBuilder* t) { return "the release folder " + t->Release() + " is not empty"; }, true},
+         [](const ReleaseBuilder* t) { return "the release folder " + t->Release() + " is not empty"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -169,13 +161,15 @@ TEST_F(ReleaseBuilder, RefusesWhatItCantBuild) {
         SetUp();
         reltool::BuildRequest request = Request();
         c.change(this, &request);
+        // The folder that the request names stays as it stood: not made,
+        // and nothing written into it or taken from it.
+        const bool releaseExisted = FolderExists(request.release);
+        const std::vector<std::string> releaseHeld = ListFolder(request.release);
         std::string problem;
         EXPECT_FALSE(reltool::BuildRelease(request, &problem));
         EXPECT_EQ(problem, c.problem(this));
-        if (c.releaseLeft)
-            EXPECT_EQ(ListFolder(Release()), std::vector<std::string>{"old.txt"});
-        else
-            EXPECT_FALSE(FolderExists(Release()));
+        EXPECT_EQ(FolderExists(request.release), releaseExisted);
+        EXPECT_EQ(ListFolder(request.release), releaseHeld);
     }
 }
 

@@ -132,22 +132,20 @@ TEST_F(WizardFrame, CancelAnsweredNoKeepsThePage) {
 }
 
 TEST_F(WizardFrame, CancelAnsweredYesEndsWithoutInstalling) {
-    struct Case {
-        WizardStep page;
-        int button;  // on the agreement page Cancel reads "No"
-    } const cases[] = {{kWelcomePage, IDCANCEL}, {kAgreementPage, IDCANCEL}, {kReadyPage, IDCANCEL}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
+    // On the agreement page the Cancel button reads "No".
+    for (const WizardStep page : {kWelcomePage, kAgreementPage, kReadyPage}) {
+        SCOPED_TRACE(page);
         if (m_wizard == nullptr) {
             m_wizard.reset(new WizardRun(m_source));
             ASSERT_NE(m_wizard->WaitForFrame(), nullptr);
         }
-        ASSERT_TRUE(NextTo(wizard(), c.page));
-        wizard().PostClick(Button(c.button));
+        ASSERT_TRUE(NextTo(wizard(), page));
+        wizard().PostClick(Button(IDCANCEL));
         HWND box = wizard().WaitForMessageBox();
         ExpectCancelQuestion(wizard(), box);
         wizard().Answer(box, IDYES);
-        EXPECT_TRUE(wizard().WaitForEnd()) << "the wizard ends";
+        ASSERT_TRUE(wizard().WaitForEnd()) << "the wizard ends";
+        EXPECT_EQ(wizard().ExitCode(), 1602u) << "abandoned by the user";
         ExpectNothingInstalled();
         m_wizard.reset();
     }
