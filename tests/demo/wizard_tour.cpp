@@ -11,14 +11,12 @@
 #include <string>
 
 #include "instance_helpers.h"
+#include "wizard/resource.h"
 #include "wizard_driver.h"
 
 using namespace testing_support;
 
 namespace {
-
-constexpr int kBrowse = 1005;
-constexpr int kRunAfter = 1012;
 
 int Fail(const char* what) {
     printf("The tour stopped: %s\n", what);
@@ -45,7 +43,7 @@ int main(int argc, char** argv) {
     Picture(wizard, "2-agreement", "Agreement page, then Yes");
     if (!wizard.Click(next)) return Fail("Yes");
     Picture(wizard, "3-destination", "Destination page; Browse, and the browser cancelled");
-    wizard.PostClick(wizard.PageItem(kBrowse));
+    wizard.PostClick(wizard.PageItem(IDC_BROWSE));
     HWND browser = wizard.WaitForBrowser();
     if (browser == nullptr) return Fail("no folder browser");
     Picture(wizard, "4-browse", "The folder browser");
@@ -60,7 +58,7 @@ int main(int argc, char** argv) {
         if (hold.armed() && hold.WaitUntilHeld()) Picture(wizard, "8-installing", "Installing");
     }
     if (!wizard.Sync()) return Fail("the install didn't end");
-    if (!wizard.Click(wizard.PageItem(kRunAfter))) return Fail("Run Tavelon");
+    if (!wizard.Click(wizard.PageItem(IDC_RUN_AFTER))) return Fail("Run Tavelon");
     Picture(wizard, "9-finished", "Finished page, \"Run Tavelon\" ticked, then Finish");
     if (!wizard.Click(next)) return Fail("Finish");
     if (!wizard.WaitForEnd()) return Fail("setup.exe didn't end");

@@ -6,13 +6,14 @@
 // has handled it (and shows itself disabled), until the test has looked at
 // the screen. It is a hook on the return from window procedures
 // (WH_CALLWNDPROCRET).
+#include "install_hold.h"
+
 #include <windows.h>
 
 namespace {
 
-// Names shared with the test (install_hold.h).
-constexpr char kHeldEvent[] = "TavelonTest.InstallHeld";
-constexpr char kGoEvent[] = "TavelonTest.InstallGo";
+using install_hold::kGoEvent;
+using install_hold::kHeldEvent;
 // Longer than any test looks, shorter than a test's time-out.
 constexpr DWORD kLongestHold = 120000;
 

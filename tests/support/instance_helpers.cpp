@@ -37,11 +37,12 @@ private:
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& exe, const std::string& args, const EnvList& env) {
+ChildProcess::ChildProcess(const std::string& exe, const std::string& args, const EnvList& env,
+                           const std::string& folder) {
     ScopedEnv scoped(env);
     std::string cmd = "\"" + exe + "\"";
     if (!args.empty()) cmd += " " + args;
-    m_process = platform::StartProcess(exe.c_str(), cmd);
+    m_process = platform::StartProcess(exe.c_str(), cmd, folder.empty() ? nullptr : folder.c_str());
     if (m_process) m_pid = GetProcessId(m_process.get());
 }
 

@@ -19,11 +19,13 @@ constexpr char kProductList[] = "Orvane.Tavelon-QX.v4";
 
 using EnvList = std::vector<std::pair<std::string, std::string>>;
 
-// A program started by the test with extra environment variables; ended
-// with code 99 when it still runs as the object goes.
+// A program started by the test with extra environment variables, in
+// folder (the test's current folder when empty); ended with code 99 when it
+// still runs as the object goes.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& exe, const std::string& args = "", const EnvList& env = {});
+    ChildProcess(const std::string& exe, const std::string& args = "", const EnvList& env = {},
+                 const std::string& folder = "");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -19,7 +19,6 @@ clone_wine_prefix "$template" "$prefix"
 export WINEPREFIX=$prefix
 
 # Where the tests find the build's artefacts, as Windows paths.
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
 export TAVELON_RELEASE=$(winpath "$build/release")
 export TAVELON_VARIANTS=$(winpath "$build/variants")
 export TAVELON_TOOLS=$(winpath "$build/testtools")

@@ -4,10 +4,12 @@
 
 #include <cstring>
 
+#include "../hooks/install_hold.h"
 #include "instance_helpers.h"
 #include "platform/processes.h"
 #include "sandbox.h"
 #include "screenshot.h"
+#include "wizard/resource.h"
 
 namespace testing_support {
 
@@ -37,22 +39,22 @@ BOOL CALLBACK CollectShownDialogs(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
-BOOL CALLBACK FindTreeView(HWND window, LPARAM lParam) {
+BOOL CALLBACK FindTreeViewWindow(HWND window, LPARAM lParam) {
     if (ClassOf(window) != "SysTreeView32") return TRUE;
-    *reinterpret_cast<bool*>(lParam) = true;
+    *reinterpret_cast<HWND*>(lParam) = window;
     return FALSE;
 }
 
 bool IsFolderBrowser(HWND dialog) {
-    bool tree = false;
-    EnumChildWindows(dialog, FindTreeView, reinterpret_cast<LPARAM>(&tree));
-    return tree;
+    HWND tree = nullptr;
+    EnumChildWindows(dialog, FindTreeViewWindow, reinterpret_cast<LPARAM>(&tree));
+    return tree != nullptr;
 }
 
 // The frame: a top-level dialog with the picture and the Back button.
 bool IsFrame(HWND dialog) {
-    return GetWindow(dialog, GW_OWNER) == nullptr && GetDlgItem(dialog, 1002) != nullptr &&
-           GetDlgItem(dialog, 3) != nullptr;
+    return GetWindow(dialog, GW_OWNER) == nullptr && GetDlgItem(dialog, IDC_SIDE_ART) != nullptr &&
+           GetDlgItem(dialog, IDC_BACK) != nullptr;
 }
 
 BOOL CALLBACK CollectStaticText(HWND window, LPARAM lParam) {
@@ -71,12 +73,6 @@ BOOL CALLBACK FindShownPage(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
-
-BOOL CALLBACK FindTreeViewWindow(HWND window, LPARAM lParam) {
-    if (ClassOf(window) != "SysTreeView32") return TRUE;
-    *reinterpret_cast<HWND*>(lParam) = window;
-    return FALSE;
-}
 
 bool EndsWithNoCase(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && _stricmp(text.c_str() + text.size() - end.size(), end.c_str()) == 0;
@@ -140,27 +136,18 @@ private:
 }  // namespace
 
 WizardRun::WizardRun(const std::string& sourceFolder, const std::string& arguments,
-                     const std::string& workingFolder) {
-    std::string command = "\"" + sourceFolder + "\\setup.exe\"";
-    if (!arguments.empty()) command += " " + arguments;
-    m_process = platform::StartProcess(nullptr, command,
-                                       (workingFolder.empty() ? sourceFolder : workingFolder).c_str());
-    if (m_process) m_pid = GetProcessId(m_process.get());
-}
+                     const std::string& workingFolder)
+    : m_process(sourceFolder + "\\setup.exe", arguments, {},
+                workingFolder.empty() ? sourceFolder : workingFolder) {}
 
-WizardRun::~WizardRun() {
-    if (m_process && WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT) {
-        TerminateProcess(m_process.get(), 99);
-        WaitForSingleObject(m_process.get(), kWizardDeadline);
-    }
-}
+WizardRun::~WizardRun() = default;
 
 HWND WizardRun::WaitForFrame() {
     WaitUntil(
         [this] {
             for (HWND dialog : ShownDialogs())
                 if (IsFrame(dialog)) m_frame = dialog;
-            return m_frame != nullptr || WaitForSingleObject(m_process.get(), 0) != WAIT_TIMEOUT;
+            return m_frame != nullptr || m_process.WaitForEnd(0);
         },
         kWizardDeadline);
     // As a person clicks on the window to work in it.
@@ -240,7 +227,7 @@ bool WizardRun::Sync() const {
 }
 
 std::vector<HWND> WizardRun::ShownDialogs() const {
-    Search search = {m_pid, {}};
+    Search search = {m_process.pid(), {}};
     EnumWindows(CollectShownDialogs, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -286,7 +273,7 @@ HWND WizardRun::WaitForBrowser() const {
 bool WizardRun::SelectInBrowser(HWND browser, const std::string& folder) {
     HWND tree = nullptr;
     EnumChildWindows(browser, FindTreeViewWindow, reinterpret_cast<LPARAM>(&tree));
-    RemoteTree remote(tree, m_pid);
+    RemoteTree remote(tree, m_process.pid());
     if (!remote.ready()) return false;
 
     // The drive: an item named "... (C:)" on one of the first two levels
@@ -329,14 +316,10 @@ bool WizardRun::CloseBrowser(HWND browser, int button) {
 }
 
 bool WizardRun::WaitForEnd(DWORD ms) const {
-    return m_process && WaitForSingleObject(m_process.get(), ms) == WAIT_OBJECT_0;
+    return m_process.WaitForEnd(ms);
 }
 
-DWORD WizardRun::ExitCode() const {
-    DWORD code = STILL_ACTIVE;
-    if (m_process) GetExitCodeProcess(m_process.get(), &code);
-    return code;
-}
+DWORD WizardRun::ExitCode() const { return m_process.ExitCode(); }
 
 RECT WizardRun::WindowsArea() const {
     RECT area = {0, 0, 0, 0};
@@ -360,7 +343,7 @@ void WizardRun::SaveScreenshot(const std::string& name) const {
     DWORD owner = 0;
     GetWindowThreadProcessId(foreground, &owner);
     DWORD_PTR result = 0;
-    if (owner == m_pid)
+    if (owner == m_process.pid())
         SendMessageTimeoutA(foreground, WM_NCACTIVATE, TRUE, 0, SMTO_ABORTIFHUNG, 1000, &result);
     // Painting is done by the wizard's thread when it has nothing else to
     // do, and reaches the screen a little later: take the picture once two
@@ -380,8 +363,8 @@ void WizardRun::SaveScreenshot(const std::string& name) const {
 }
 
 InstallHold::InstallHold(const WizardRun& wizard)
-    : m_held(CreateEventA(nullptr, TRUE, FALSE, "TavelonTest.InstallHeld")),
-      m_go(CreateEventA(nullptr, TRUE, FALSE, "TavelonTest.InstallGo")),
+    : m_held(CreateEventA(nullptr, TRUE, FALSE, install_hold::kHeldEvent)),
+      m_go(CreateEventA(nullptr, TRUE, FALSE, install_hold::kGoEvent)),
       m_library(LoadLibraryA((ToolsDir() + "\\install_hold.dll").c_str())) {
     if (!m_held || !m_go || !m_library || wizard.frame() == nullptr) return;
     HOOKPROC hold = reinterpret_cast<HOOKPROC>(

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/handles.h"
+#include "instance_helpers.h"
 
 namespace testing_support {
 
@@ -30,8 +30,7 @@ public:
     WizardRun(const WizardRun&) = delete;
     WizardRun& operator=(const WizardRun&) = delete;
 
-    bool started() const { return m_process.valid(); }
-    DWORD pid() const { return m_pid; }
+    bool started() const { return m_process.started(); }
 
     // The frame, once it is shown; null when it didn't come.
     HWND WaitForFrame();
@@ -106,8 +105,7 @@ public:
 private:
     std::vector<HWND> ShownDialogs() const;
 
-    platform::KernelHandle m_process;
-    DWORD m_pid = 0;
+    ChildProcess m_process;
     HWND m_frame = nullptr;
 };
 

@@ -351,7 +351,6 @@ TEST(DeleteMatching, FoldersKeepTheirAttributes) {
 TEST(RemoveStandardShortcuts, SweepsAllUsersAndEveryProfile) {
     testing_support::RegistrySandbox registry;
     TempFolder root;
-    const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     const Names profiles = {"Common", "S-1-5-21-0-0-0-1000", "S-1-5-21-0-0-0-1001"};
     for (const std::string& p : profiles) {
         MakeEntries(root.path(),

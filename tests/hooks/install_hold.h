@@ -1,0 +1,10 @@
+// The names of the events through which the install-hold hook and the test
+// that sets it meet: the hook signals "held" and waits for "go".
+#pragma once
+
+namespace install_hold {
+
+constexpr char kHeldEvent[] = "TavelonTest.InstallHeld";
+constexpr char kGoEvent[] = "TavelonTest.InstallGo";
+
+}  // namespace install_hold
