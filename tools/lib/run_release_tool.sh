@@ -17,7 +17,7 @@ ensure_wine_template "$template"
 args=()
 for arg in "$@"; do
     case "$arg" in
-        /*) arg="Z:${arg//\//\\}" ;;
+        /*) arg=$(winpath "$arg") ;;
     esac
     args+=("$arg")
 done

@@ -9,11 +9,14 @@
 #                             the prefix's windows open in one Wine desktop
 #                             window of SIZE (such as 800x600), which draws
 #                             title bars where no window manager runs
+#   winpath PATH              a Linux path as Wine's Z: drive names it
 wine_env() {
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     export WINEARCH=win64
 }
+
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 ensure_wine_template() {
     local dir=$1

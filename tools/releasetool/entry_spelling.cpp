@@ -8,11 +8,6 @@ namespace reltool {
 
 namespace {
 
-const char* const kPrefixes[] = {
-    logentry::kFileCopy, logentry::kFileCopyX64, logentry::kFileCopyInd, logentry::kFileOverwrite,
-    logentry::kFileDel,  logentry::kMakeDir,     logentry::kMadeDir,     logentry::kShellLink,
-};
-
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool StartsWithNoCase(const char* text, const char* start, size_t n) {
@@ -28,7 +23,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string WhyNotAnEntry(const char* line) {
     const char* text = line;
     while (*text != '\0' && static_cast<unsigned char>(*text) <= 32) ++text;
-    for (const char* prefix : kPrefixes) {
+    for (const char* prefix : kEntryPrefixes) {
         // The prefix without its trailing space: "File Copy:".
         const size_t core = strlen(prefix) - 1;
         if (!StartsWithNoCase(text, prefix, core)) continue;

@@ -4,7 +4,15 @@
 #pragma once
 #include <string>
 
+#include "log/install_log.h"
+
 namespace reltool {
+
+// Every prefix that a line of a manifest or an install log may begin with.
+constexpr const char* kEntryPrefixes[] = {
+    logentry::kFileCopy, logentry::kFileCopyX64, logentry::kFileCopyInd, logentry::kFileOverwrite,
+    logentry::kFileDel,  logentry::kMakeDir,     logentry::kMadeDir,     logentry::kShellLink,
+};
 
 // Why line, which is no entry, still looks like one, for example
 // "the prefix \"File Copy: \" must start at the first character"; empty when

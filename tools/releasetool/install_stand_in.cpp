@@ -8,15 +8,6 @@
 
 namespace reltool {
 
-namespace {
-
-bool IsFolderOnDisk(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-}  // namespace
-
 InstallStandIn::InstallStandIn(const std::string& installFolder, const std::string& scratch)
     : m_folder(installFolder), m_scratch(scratch) {}
 
@@ -29,7 +20,7 @@ std::string InstallStandIn::Shadow(const std::string& path) const {
 
 bool InstallStandIn::IsFolder(const std::string& path) const {
     const std::string shadow = Shadow(path);
-    return !shadow.empty() && IsFolderOnDisk(shadow);
+    return !shadow.empty() && platform::FolderExists(shadow);
 }
 
 bool InstallStandIn::Exists(const std::string& path) const {
@@ -48,7 +39,7 @@ bool InstallStandIn::MakeFolder(const std::string& path) {
 bool InstallStandIn::MakeFile(const std::string& path) {
     if (!IsFolder(platform::ParentFolder(ResolvedPath(path)))) return false;
     const std::string shadow = Shadow(path);
-    if (shadow.empty() || IsFolderOnDisk(shadow)) return false;
+    if (shadow.empty() || platform::FolderExists(shadow)) return false;
     platform::KernelHandle file(
         CreateFileA(shadow.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.valid();

@@ -10,6 +10,7 @@
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "release_files.h"
 #include "resolved_path.h"
 
 namespace reltool {
@@ -34,11 +35,6 @@ std::string LineRef(int line) { return "line " + std::to_string(line); }
 std::string PathKey(const std::string& path) { return platform::LowerAscii(ResolvedPath(path)); }
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // path below folder, which it begins with, as text: a path too long to be
 // resolved is shown as well.
@@ -67,11 +63,7 @@ bool HoldsBadNameCharacter(const std::string& name) {
 
 // The prefix of the entry that text is, or null.
 const char* EntryKind(const char* text) {
-    static const char* const kKinds[] = {
-        logentry::kFileCopy, logentry::kFileCopyX64, logentry::kFileCopyInd, logentry::kFileOverwrite,
-        logentry::kFileDel,  logentry::kMakeDir,     logentry::kMadeDir,     logentry::kShellLink,
-    };
-    for (const char* prefix : kKinds)
+    for (const char* prefix : kEntryPrefixes)
         if (EntryArgument(text, prefix) != nullptr) return prefix;
     return nullptr;
 }
@@ -298,7 +290,7 @@ void ManifestWalk::RenameCopy(int line, const std::string& source, const std::st
         Error(line, Quoted(source) + " is not in the release folder: nothing is copied");
         return;
     }
-    if (IsFolder(from)) {
+    if (platform::FolderExists(from)) {
         Error(line, Quoted(source) + " is a folder, and a rename copies one file: nothing is copied");
         return;
     }
@@ -440,9 +432,7 @@ bool ManifestWalk::ClosesSubfolders(const std::string& folderKey, int earlierLin
 }
 
 void ManifestWalk::CheckRequiredFiles() {
-    const char* const required[] = {product::kMainExe, product::kUninstallerSuffix + 1, product::kHelpSuffix + 1,
-                                    product::kReadmeSuffix + 1};
-    for (const char* name : required) {
+    for (const char* name : kRequiredFiles) {
         const auto placed = m_placed.find(PathKey(JoinPath(m_install->folder(), name)));
         if (placed == m_placed.end())
             Error(0, "no entry places " + Quoted(name) + " in the install folder, and the program relies on it");

@@ -10,6 +10,7 @@
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "release_files.h"
 #include "resolved_path.h"
 
 namespace reltool {
@@ -22,10 +23,6 @@ using Renames = std::vector<std::pair<std::string, std::string>>;
 
 const char kSetupName[] = "setup.exe";
 const char* const kUninstallerName = product::kUninstallerSuffix + 1;
-
-// The files the rest of the program relies on, in the manifest's order.
-const char* const kRequired[] = {product::kMainExe, kUninstallerName, product::kHelpSuffix + 1,
-                                 product::kReadmeSuffix + 1};
 
 bool LessNoCase(const std::string& a, const std::string& b) {
     const std::string la = platform::LowerAscii(a), lb = platform::LowerAscii(b);
@@ -110,7 +107,7 @@ void AddFolderLines(const StagedFolder& folder, const Renames& renames, std::vec
 }
 
 bool IsEmptyOrMissingFolder(const std::string& path) {
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    if (!platform::PathExists(path)) return true;
     WIN32_FIND_DATAA found;
     platform::FindHandle search(FindFirstFileA(JoinPath(path, "*").c_str(), &found));
     if (!search) return false;
@@ -158,7 +155,7 @@ bool CheckStaging(const StagedFolder& tree, const Renames& renames, std::string*
             *problem = "the staging folder has no file " + rename.first + " to rename";
             return false;
         }
-    for (const char* required : kRequired) {
+    for (const char* required : kRequiredFiles) {
         if (EqualsNoCase(required, kUninstallerName)) continue;
         const bool placed = std::any_of(files.begin(), files.end(), [&](const std::string& file) {
             const std::string* name = RenameOf(renames, file);
@@ -183,7 +180,7 @@ bool ReadStagingTree(const std::string& staging, StagedFolder* tree) {
 std::vector<std::string> ManifestLines(const StagedFolder& tree, const Renames& renames,
                                        const std::vector<std::string>& deletions) {
     std::vector<std::string> lines;
-    for (const char* required : kRequired) {
+    for (const char* required : kRequiredFiles) {
         if (EqualsNoCase(required, kUninstallerName)) {
             lines.push_back(logentry::kFileCopy + std::string(kUninstallerName));
             continue;
@@ -211,7 +208,7 @@ bool BuildRelease(const BuildRequest& request, std::string* problem) {
         return false;
     }
     if (!CheckStaging(tree, renames, problem)) return false;
-    if (GetFileAttributesA(request.setupProgram.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!platform::PathExists(request.setupProgram)) {
         *problem = "there is no setup program " + request.setupProgram;
         return false;
     }
@@ -228,7 +225,7 @@ bool BuildRelease(const BuildRequest& request, std::string* problem) {
     }
 
     CreateDirectoryA(release.c_str(), nullptr);
-    if (GetFileAttributesA(release.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!platform::FolderExists(release)) {
         *problem = "can't make the release folder " + release;
         return false;
     }

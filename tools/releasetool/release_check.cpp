@@ -19,8 +19,7 @@ namespace reltool {
 ReleaseReport CheckRelease(const std::string& releaseFolder) {
     ReleaseReport report;
     const std::string release = ResolvedPath(releaseFolder);
-    const DWORD attributes = release.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(release.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (release.empty() || !platform::FolderExists(release)) {
         report.findings.push_back({0, true, "there is no release folder \"" + releaseFolder + "\""});
         return report;
     }
