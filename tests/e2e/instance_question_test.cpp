@@ -64,12 +64,15 @@ protected:
         return p;
     }
 
-    // Asked to close by setup, then ended by it: the product itself stays
-    // open on any close request.
+    // Ended by setup: the product itself stays open on any close request,
+    // and the test would end it with 99. Setup gives the product 10 ms to
+    // read its close request before ending it, so whether "close 1001" gets
+    // recorded here depends on how soon the product is scheduled; the
+    // request itself is checked by the closing pass's own tests, which wait
+    // for it.
     static void ExpectClosedBySetup(const Product& p) {
         ASSERT_TRUE(p.process->WaitForEnd()) << p.process->pid() << " still runs";
         EXPECT_EQ(p.process->ExitCode(), 0u);
-        EXPECT_TRUE(FileHasLine(p.record, "close 1001"));
     }
 
     // Still running, and never asked by setup: once an ordinary close request
