@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "instances/instance_manager.h"
 #include "log/install_log.h"
 

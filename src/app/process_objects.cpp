@@ -3,9 +3,9 @@
 // list membership first (so the count always includes this process), then
 // the application object, the setup state with its WOW64 probe, and the
 // wizard's button captions.
-#include "app/product.h"
+#include "base/product.h"
 #include "app/setup_app.h"
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "instances/instance_manager.h"
 #include "wizard/setup_dlg.h"
 

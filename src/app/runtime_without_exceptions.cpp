@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/exit_codes.h"
+#include "base/exit_codes.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/command_line.h"
-#include "app/exit_codes.h"
-#include "app/setup_state.h"
+#include "base/command_line.h"
+#include "base/exit_codes.h"
+#include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
 #include "install/install_driver.h"
@@ -13,9 +13,9 @@
 #include "platform/format_text.h"
 #include "platform/path_containment.h"
 #include "platform/system_calls.h"
-#include "uninstall/deferred_ops.h"
+#include "platform/deferred_ops.h"
 #include "uninstall/uninstall_driver.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "install/file_replacement.h"
 #include "install/install_location.h"
 #include "log/install_log.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "platform/paths.h"
-#include "uninstall/deferred_ops.h"
+#include "platform/deferred_ops.h"
 
 namespace {
 

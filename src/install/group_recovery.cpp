@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "install/install_location.h"
 #include "log/install_log.h"
 #include "platform/path_containment.h"

@@ -8,23 +8,23 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/command_line.h"
-#include "app/exit_codes.h"
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/command_line.h"
+#include "base/exit_codes.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
 #include "framework/win_app.h"
 #include "install/group_recovery.h"
 #include "install/install_location.h"
 #include "install/install_sequence.h"
-#include "install/registry_access.h"
+#include "platform/registry_access.h"
 #include "log/install_log.h"
 #include "platform/format_text.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 #include "wizard/setup_dlg.h"
 
 namespace {
@@ -163,7 +163,7 @@ int RunInstall() {
         if (g_setup.freshInstall) g_setup.allUsers = true;
         RunInstallSequence();
     } else {
-        CSetupDlg wizard;
+        CSetupDlg wizard([] { RunInstallSequence(); });
         CWinApp* app = CurrentApp();
         if (app != nullptr) app->m_pMainWnd = &wizard;
         INT_PTR result = wizard.DoModal();

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 
 // 0 when setup ran to its end, 1 when the user abandoned it. Does not return
 // when the setup files are damaged: the process ends with exit code 1.

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "app/product.h"
-#include "app/setup_state.h"
-#include "install/registry_access.h"
+#include "base/product.h"
+#include "base/setup_state.h"
+#include "platform/registry_access.h"
 
 namespace {
 void DropTrailingBackslash(std::string* path) {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "install/file_placement.h"
 #include "install/install_location.h"
 #include "install/registration.h"
@@ -11,7 +11,7 @@
 #include "log/install_log.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
-#include "uninstall/log_replay.h"
+#include "log/log_replay.h"
 
 #include <windows.h>
 

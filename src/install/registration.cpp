@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "app/product.h"
-#include "app/setup_state.h"
-#include "app/version.h"
+#include "base/product.h"
+#include "base/setup_state.h"
+#include "base/version.h"
 #include "framework/string_table.h"
-#include "install/registry_access.h"
-#include "wizard/resource.h"
+#include "platform/registry_access.h"
+#include "resources/resource.h"
 
 void RegisterProduct() {
     const std::string& dir = g_setup.installDir;

@@ -4,14 +4,14 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
 #include "log/install_log.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "instances/close_instances.h"
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "framework/dword_array.h"
 #include "instances/instance_manager.h"
 #include "platform/handles.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "platform/handles.h"
 
 namespace {

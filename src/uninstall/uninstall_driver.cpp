@@ -5,12 +5,12 @@
 
 #include <cstdlib>
 
-#include "app/exit_codes.h"
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/exit_codes.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
-#include "uninstall/log_replay.h"
+#include "log/log_replay.h"
 #include "uninstall/registry_cleanup.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "log/install_log.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 namespace {
 

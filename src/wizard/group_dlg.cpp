@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
-#include "install/registry_access.h"
-#include "wizard/resource.h"
+#include "platform/registry_access.h"
+#include "resources/resource.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "wizard/into_dlg.h"
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "platform/format_text.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 CIntoDlg::CIntoDlg(CWnd* parent) : CDialog(IDD_WELCOME, parent) {}
 

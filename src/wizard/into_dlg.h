@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "app/version.h"
+#include "base/version.h"
 #include "framework/dialog.h"
 
 class CIntoDlg : public CDialog {

@@ -2,15 +2,14 @@
 
 #include <objbase.h>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
-#include "install/install_sequence.h"
 #include "wizard/agreement_dlg.h"
 #include "wizard/folder_dlg.h"
 #include "wizard/group_dlg.h"
 #include "wizard/into_dlg.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 #include "wizard/start_dlg.h"
 
 namespace {
@@ -28,7 +27,8 @@ constexpr int kPageGap = 4;
 
 }  // namespace
 
-CSetupDlg::CSetupDlg() : CDialog(IDD_SETUP_FRAME) {}
+CSetupDlg::CSetupDlg(InstallWork installWork)
+    : CDialog(IDD_SETUP_FRAME), m_installWork(installWork) {}
 
 CSetupDlg::~CSetupDlg() = default;
 
@@ -159,7 +159,7 @@ void CSetupDlg::InstallStep() {
     m_cancelButton.EnableWindow(false);
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
 
-    RunInstallSequence();  // reports its own failures
+    m_installWork();
 
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     m_nextButton.EnableWindow(true);

@@ -3,7 +3,8 @@
 // walks the pages welcome, agreement, destination, group and ready (index 0
 // to 4), runs the install sequence from the ready page (index 5: finished,
 // the Finish button shown) and ends on Finish (index 6) or a confirmed
-// Cancel.
+// Cancel. What installing means is the caller's: the frame runs the work
+// it is given and knows nothing of placement.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,9 +16,13 @@
 extern std::string nextButtonText;
 extern std::string cancelButtonText;
 
+// The install, run when Next is pressed on the ready page; its failures
+// are its own to report.
+using InstallWork = void (*)();
+
 class CSetupDlg : public CDialog {
 public:
-    CSetupDlg();
+    explicit CSetupDlg(InstallWork installWork);
     ~CSetupDlg() override;
     // DoModal: IDOK when the install has been done and Finish pressed;
     // IDCANCEL after a confirmed Cancel, with nothing installed.
@@ -47,6 +52,7 @@ private:
     CStatic m_picture;
     CButton m_backButton;
     CButton m_nextButton;
+    InstallWork m_installWork;
     int m_pageIndex = -1;
     std::unique_ptr<CDialog> m_page;
     std::string m_caption;

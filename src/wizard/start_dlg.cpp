@@ -1,5 +1,5 @@
 #include "wizard/start_dlg.h"
 
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 CStartDlg::CStartDlg(CWnd* parent) : CDialog(IDD_START, parent) {}

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "instance_helpers.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 #include "wizard_driver.h"
 
 using namespace testing_support;

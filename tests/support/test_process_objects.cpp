@@ -1,7 +1,7 @@
 // The process-wide objects the program's code expects, for the test
 // programs. The instance list gets a name of its own so that a test process
 // never counts as an instance of the product.
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "instances/instance_manager.h"
 #include "wizard/setup_dlg.h"
 

@@ -9,7 +9,7 @@
 #include "platform/processes.h"
 #include "sandbox.h"
 #include "screenshot.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 namespace testing_support {
 

@@ -5,7 +5,7 @@
 #include "expected.h"
 #include "instance_helpers.h"
 #include "screenshot.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 namespace testing_support {
 

@@ -6,7 +6,7 @@
 // record into: the pass then waits for each request to be recorded.
 #include <windows.h>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "close_request_wait.h"
 #include "instances/close_instances.h"
 #include "instances/instance_manager.h"

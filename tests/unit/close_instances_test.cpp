@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "close_request_wait.h"
 #include "instance_helpers.h"
 #include "instances/close_instances.h"

@@ -1,7 +1,7 @@
 // The start-up routine's reading of its command line: one table of cases.
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/system_calls.h"
 #include "sandbox.h"
-#include "uninstall/deferred_ops.h"
+#include "platform/deferred_ops.h"
 
 using namespace testing_support;
 

@@ -1,7 +1,7 @@
 // The installer's exit code from the outcome of its run.
 #include <gtest/gtest.h>
 
-#include "app/exit_codes.h"
+#include "base/exit_codes.h"
 
 namespace {
 

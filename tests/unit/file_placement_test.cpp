@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "install/file_placement.h"
 #include "platform/handles.h"
 #include "platform/processes.h"

@@ -3,7 +3,7 @@
 
 #include "framework/dialog.h"
 #include "framework/win_app.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // and which page is opened.
 #include <gtest/gtest.h>
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "browser.h"
 #include "install/group_recovery.h"
 #include "install/install_driver.h"

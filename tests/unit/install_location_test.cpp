@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "install/install_location.h"
 #include "sandbox.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/product.h"
-#include "app/setup_state.h"
+#include "base/product.h"
+#include "base/setup_state.h"
 #include "install/install_sequence.h"
 #include "platform/handles.h"
 #include "sandbox.h"

@@ -9,7 +9,7 @@
 
 #include "prefix_snapshot.h"
 #include "sandbox.h"
-#include "uninstall/log_replay.h"
+#include "log/log_replay.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "framework/message_box.h"
 #include "framework/string_table.h"
 #include "framework/win_app.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "platform/paths.h"
 #include "process_runner.h"
 #include "sandbox.h"

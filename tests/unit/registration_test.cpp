@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "install/registration.h"
 #include "platform/handles.h"
 #include "sandbox.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "install/registry_access.h"
+#include "platform/registry_access.h"
 #include "platform/handles.h"
 #include "sandbox.h"
 

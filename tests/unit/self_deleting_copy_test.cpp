@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "app/setup_app.h"
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "platform/system_calls.h"
 #include "sandbox.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "sandbox.h"
-#include "uninstall/shortcut_folders.h"
+#include "log/shortcut_folders.h"
 
 using namespace testing_support;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "install/shortcuts.h"
 #include "installation.h"
 #include "sandbox.h"

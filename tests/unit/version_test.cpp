@@ -2,8 +2,8 @@
 // reading of a version resource into the setup state.
 #include <gtest/gtest.h>
 
-#include "app/setup_state.h"
-#include "app/version.h"
+#include "base/setup_state.h"
+#include "base/version.h"
 #include "sandbox.h"
 
 using namespace testing_support;

@@ -9,14 +9,14 @@
 #include <cstring>
 #include <thread>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "expected.h"
 #include "sandbox.h"
 #include "wizard/agreement_dlg.h"
 #include "wizard/folder_dlg.h"
 #include "wizard/group_dlg.h"
 #include "wizard/into_dlg.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 using namespace testing_support;
 

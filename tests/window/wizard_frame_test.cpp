@@ -15,7 +15,7 @@
 #include "screenshot.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 using namespace testing_support;
 

@@ -16,7 +16,7 @@
 #include "uninstall_run.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 using namespace testing_support;
 

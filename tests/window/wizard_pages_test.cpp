@@ -12,7 +12,7 @@
 #include "sandbox.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
-#include "wizard/resource.h"
+#include "resources/resource.h"
 
 using namespace testing_support;
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "release_builder.h"
 #include "release_check.h"
 

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "entry_spelling.h"
+#include "finding_text.h"
 #include "log/install_log.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
@@ -21,18 +22,6 @@ using platform::FitsPathBuffer;
 using platform::JoinPath;
 
 const char kRemark[] = " | ";
-
-// A name as messages show it: quoted, and a very long one cut short.
-std::string Quoted(const std::string& text) {
-    constexpr size_t kLongest = 64;
-    if (text.size() <= kLongest) return "\"" + text + "\"";
-    return "\"" + text.substr(0, kLongest - 4) + "...\"";
-}
-
-std::string LineRef(int line) { return "line " + std::to_string(line); }
-
-// A key under which one file or folder is known however its path is spelt.
-std::string PathKey(const std::string& path) { return platform::LowerAscii(ResolvedPath(path)); }
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
@@ -379,48 +368,6 @@ void ManifestWalk::DeletionEntry(int line, const char* text, const char* prefix)
     Plan(PlanStep::kDeleteAtRemoval, line, std::string(), name);
 }
 
-// "File Del: " acts before placement on a re-install and at removal; a name
-// that placement puts back is most likely a slip.
-void ManifestWalk::CheckDeletions() {
-    for (const Deletion& deletion : m_deletions) {
-        for (const std::string& name : m_install->FilesMatching(deletion.searchFolder, deletion.mask)) {
-            const std::string path = deletion.searchFolder + '\\' + name;
-            const auto placed = m_placed.find(PathKey(path));
-            if (placed == m_placed.end()) continue;
-            Warning(deletion.line, "deletes " + Quoted(m_install->Below(path)) + ", which " +
-                                       LineRef(placed->second.line) +
-                                       " places: a re-install deletes it before placing it again");
-        }
-    }
-}
-
-// Removal deletes the files first, then tries each "Make Dir: " folder once,
-// in file order: a folder tried while a subfolder of it is still there stays
-// behind, and with it the install folder.
-void ManifestWalk::CheckFolderRemoval() {
-    std::map<std::string, int> standing = m_madeFolders;  // key -> line
-    std::map<std::string, std::string> names;             // key -> name
-    std::map<std::string, std::pair<int, std::string>> lastTry;  // key -> line, subfolder in the way
-    for (const FolderEntry& entry : m_folderEntries) names[entry.key] = entry.name;
-    for (const FolderEntry& entry : m_folderEntries) {
-        if (standing.count(entry.key) == 0) continue;
-        const auto inner = standing.lower_bound(entry.key + "\\");
-        if (inner != standing.end() && inner->first.compare(0, entry.key.size() + 1, entry.key + "\\") == 0) {
-            lastTry[entry.key] = {entry.line, names[inner->first]};
-            continue;
-        }
-        standing.erase(entry.key);
-    }
-    for (const auto& left : lastTry) {
-        if (standing.count(left.first) == 0) continue;
-        Warning(left.second.first, "removal leaves the folder " + Quoted(names[left.first]) +
-                                       " behind, and with it the install folder: it tries each \"Make Dir: \" "
-                                       "folder once, in file order, and " + Quoted(left.second.second) +
-                                       " is still there at this line; repeat this entry after the entries of "
-                                       "its subfolders");
-    }
-}
-
 // Whether a folder below folderKey was made after earlierLine, so that an
 // entry for the folder itself now comes after the entries of its subfolders.
 bool ManifestWalk::ClosesSubfolders(const std::string& folderKey, int earlierLine) const {
@@ -429,17 +376,6 @@ bool ManifestWalk::ClosesSubfolders(const std::string& folderKey, int earlierLin
          made != m_madeFolders.end() && made->first.compare(0, head.size(), head) == 0; ++made)
         if (made->second > earlierLine) return true;
     return false;
-}
-
-void ManifestWalk::CheckRequiredFiles() {
-    for (const char* name : kRequiredFiles) {
-        const auto placed = m_placed.find(PathKey(JoinPath(m_install->folder(), name)));
-        if (placed == m_placed.end())
-            Error(0, "no entry places " + Quoted(name) + " in the install folder, and the program relies on it");
-        else if (!placed->second.always)
-            Error(placed->second.line, Quoted(name) + " is placed " + placed->second.condition +
-                                           ", and the program relies on it everywhere");
-    }
 }
 
 // Why the program passes over name below the release or the install

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "log/install_log.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"

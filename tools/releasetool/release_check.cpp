@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "install_stand_in.h"
 #include "manifest_bytes.h"
 #include "manifest_walk.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/product.h"
-#include "app/setup_state.h"
-#include "app/version.h"
+#include "base/product.h"
+#include "base/setup_state.h"
+#include "base/version.h"
 #include "log/install_log.h"
 #include "platform/paths.h"
 

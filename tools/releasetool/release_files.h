@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "release_report.h"
 
 namespace reltool {

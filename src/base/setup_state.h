@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/version.h"
+#include "base/version.h"
 
 typedef BOOL(WINAPI* IsWow64ProcessFn)(HANDLE, PBOOL);
 

@@ -1,6 +1,6 @@
-#include "uninstall/shortcut_folders.h"
+#include "log/shortcut_folders.h"
 
-#include "app/product.h"
+#include "base/product.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"

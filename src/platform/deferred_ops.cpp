@@ -1,4 +1,4 @@
-#include "uninstall/deferred_ops.h"
+#include "platform/deferred_ops.h"
 
 #include <windows.h>
 

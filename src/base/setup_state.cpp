@@ -1,4 +1,4 @@
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 
 std::string ModulePath() {
     char path[MAX_PATH + 1] = {0};

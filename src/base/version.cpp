@@ -1,8 +1,8 @@
-#include "app/version.h"
+#include "base/version.h"
 
 #include <windows.h>
 
-#include "app/setup_state.h"
+#include "base/setup_state.h"
 #include "platform/file_version.h"
 #include "platform/format_text.h"
 

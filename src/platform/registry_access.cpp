@@ -1,4 +1,4 @@
-#include "install/registry_access.h"
+#include "platform/registry_access.h"
 
 #include "platform/handles.h"
 

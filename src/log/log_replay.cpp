@@ -1,17 +1,17 @@
-#include "uninstall/log_replay.h"
+#include "log/log_replay.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "app/product.h"
+#include "base/product.h"
 #include "log/install_log.h"
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
-#include "uninstall/shortcut_folders.h"
+#include "log/shortcut_folders.h"
 
 namespace {
 
