@@ -10,8 +10,10 @@ python=/usr/bin/python3
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavelon-release-test.XXXXXX")
 failures=0
 prefix=""
+server=""
 
 end_test() {
+    [ -z "$server" ] || kill "$server" 2>/dev/null
     if [ -n "$prefix" ]; then
         WINEPREFIX=$prefix wineserver -k 2>/dev/null
         WINEPREFIX=$prefix wineserver -w 2>/dev/null
@@ -62,6 +64,35 @@ make_signing_key() {
         -keyout "$folder/key.pem" -out "$folder/cert.pem" 2>/dev/null || fail "openssl made no key"
     openssl pkcs12 -export -inkey "$folder/key.pem" -in "$folder/cert.pem" -out "$folder/keycert.p12" \
         -passout "pass:$password" 2>/dev/null || fail "openssl made no PKCS#12 file"
+}
+
+# start_time_stamp_server FOLDER: a throwaway RFC 3161 time-stamp server with
+# its certificate FOLDER/tsacert.pem; its address is in $time_stamp_url.
+start_time_stamp_server() {
+    local folder=$1
+    mkdir -p "$folder"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Orvane Test Time Stamps" \
+        -addext "extendedKeyUsage=critical,timeStamping" \
+        -keyout "$folder/tsakey.pem" -out "$folder/tsacert.pem" 2>/dev/null || fail "openssl made no time-stamp key"
+    cat >"$folder/tsa.cnf" <<'EOF'
+[tsa]
+default_tsa = tsa_config
+[tsa_config]
+serial = ./serial
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256
+ess_cert_id_alg = sha256
+EOF
+    echo 01 >"$folder/serial"
+    "$python" "$source_root/tests/release/time_stamp_server.py" "$folder" >"$folder/port.txt" &
+    server=$!
+    local _
+    for _ in $(seq 100); do
+        [ -s "$folder/port.txt" ] && break
+        sleep 0.1
+    done
+    time_stamp_url=http://127.0.0.1:$(cat "$folder/port.txt")/
 }
 
 # A staging folder as the sample release is built from.

@@ -55,6 +55,23 @@ test_SigningWithPkcs12TakesThePasswordFromTheEnvironment() {
     cmp -s "$work/release/setup.exe" "$work/release/TavUnInst.exe" || fail "TavUnInst.exe is not a copy of setup.exe"
 }
 
+test_SigningWithTimeStampCarriesTheServersStamp() {
+    make_signing_key "$work/keys" unused
+    start_time_stamp_server "$work/tsa"
+    make_staging "$work/staging"
+    release build "$work/staging" "$work/release" --sign "$work/keys/key.pem" "$work/keys/cert.pem" \
+        --timestamp "$time_stamp_url"
+    expect_code "signed build" "$code" 0
+    expect_contains "report" "$out" "Signed setup.exe and its copy TavUnInst.exe (SHA-256, \"Tavelon 6\", http://www.orvane.example)
+The signature carries a time stamp of $time_stamp_url.
+Built the release in"
+    osslsigncode verify -CAfile "$work/keys/cert.pem" -TSA-CAfile "$work/tsa/tsacert.pem" \
+        -in "$work/release/TavUnInst.exe" >"$work/verify.txt" 2>&1
+    expect_code "verifying the stamped TavUnInst.exe" "$?" 0
+    expect_contains "time stamp" "$(cat "$work/verify.txt")" "Timestamp Server Signature verification: ok"
+    cmp -s "$work/release/setup.exe" "$work/release/TavUnInst.exe" || fail "TavUnInst.exe is not a copy of setup.exe"
+}
+
 test_SigningFailureLeavesNoRelease() {
     make_signing_key "$work/keys" "open sesame"
     make_signing_key "$work/other" unused
