@@ -148,7 +148,7 @@ def manifest_files(args, facts, sha256):
         "Installers:",
         "- Architecture: x86",
         "  InstallerUrl: %s" % quoted(args.url),
-        "  InstallerSha256: %s" % sha256,
+        "  InstallerSha256: %s" % quoted(sha256),
         "ManifestType: installer",
         "ManifestVersion: %s" % MANIFEST_VERSION,
     ]
