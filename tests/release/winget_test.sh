@@ -259,4 +259,13 @@ test_WingetRefusesWhatBreaksTheSchema() {
     expect_code "no version" "$code" 1
     expect_contains "no version: message" "$err" "has no version of major number 1 or above"
     [ -e "$work/manifest" ] && fail "no version: a manifest folder was made"
+
+    # An archive without setup.exe: no uninstall entry's name to read.
+    rm "$work/noversion/setup.exe"
+    cp "$build/release/Tavlo6.exe" "$work/noversion/Tavlo6.exe"
+    "$python" "$source_root/tools/lib/release_zip.py" pack "$work/noversion" "$work/nosetup.zip" >/dev/null
+    release winget "$work/nosetup.zip" --id Orvane.Tavelon --url "$url" --out "$work/manifest"
+    expect_code "no setup.exe" "$code" 1
+    expect_contains "no setup.exe: message" "$err" "there is no product name in the string table of"
+    [ -e "$work/manifest" ] && fail "no setup.exe: a manifest folder was made"
 }

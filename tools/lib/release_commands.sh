@@ -38,6 +38,10 @@ sign_program() {
     # The product's name and web site as the program's constants hold them.
     name=$(sed -n 's/^constexpr const char kName\[\] = "\(.*\)";.*/\1/p' "$here/../../src/base/product.h")
     site=$(sed -n 's/^constexpr const char kWebSite\[\] = "\(.*\)";.*/\1/p' "$here/../../src/base/product.h")
+    if [ -z "$name" ] || [ -z "$site" ]; then
+        echo "release: the product's name and web site can't be read from src/base/product.h; nothing was signed" >&2
+        return 1
+    fi
     local ts_args=()
     [ -n "$timestamp" ] && ts_args=(-ts "$timestamp")
     local log=$scratch/osslsigncode.txt

@@ -40,6 +40,7 @@ bool ReadProductFacts(const std::string& releaseFolder, ProductFacts* facts, std
     const VersionQuad& v = g_setup.version;
     facts->publisher = product::kPublisher;
     facts->displayVersion = DisplayVersionText(v);
+    // The entry's key is its parent's path, a backslash and the key's own name.
     facts->uninstallKey = product::kUninstallKey + sizeof product::kUninstallParentKey;
     facts->webSite = product::kWebSite;
     facts->fileVersion = std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.build) +
