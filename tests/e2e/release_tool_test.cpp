@@ -197,6 +197,8 @@ TEST(ReleaseTool, CommandsItCantCarryOutEndWithExitCode2) {
         {"check", "usage"},
         {"check a b", "usage"},
         {"publish " + work.path(), "usage"},
+        {"product", "usage"},
+        {"product " + Quote(ReleaseDir()) + " " + Quote(ReleaseDir()), "usage"},
         {"build " + work.path(), "usage"},
         {"build " + Quote(work / "none") + " " + Quote(work / "out") + " " + Quote(ReleaseDir() + "\\setup.exe"),
          "tavrelease: there is no staging folder " + (work / "none") + "\n"},

@@ -1,13 +1,15 @@
 # Installs what building and running the program needs, when it is missing:
 # the MinGW-w64 cross compiler, CMake, Debian's GoogleTest sources, Wine
 # (32- and 64-bit) and Xvfb; then makes sure that 32-bit x86 code runs
-# (i386.sh) and says how. Source this file and call ensure_deps.
+# (i386.sh) and says how. Source this file and call ensure_deps; with the
+# argument "release" it also installs what signing, packing and the package
+# manifest need (osslsigncode, openssl, Python 3 with its YAML module).
 . "$(dirname "${BASH_SOURCE[0]}")/i386.sh"
 
 ensure_deps() {
     # Once per command: the demo starts itself again on a virtual display.
     [ -n "${TAVELON_DEPS_READY:-}" ] && return 0
-    ensure_packages
+    ensure_packages "$@"
     ensure_i386_runs
     export TAVELON_DEPS_READY=1
 }
@@ -23,6 +25,12 @@ ensure_packages() {
     command -v xvfb-run >/dev/null || need+=(xvfb)
     [ -d /usr/share/wine/fonts ] || need+=(fonts-wine)
     command -v make >/dev/null || need+=(make)
+    if [ "${1:-}" = release ]; then
+        command -v osslsigncode >/dev/null || need+=(osslsigncode)
+        command -v openssl >/dev/null || need+=(openssl)
+        [ -x /usr/bin/python3 ] || need+=(python3)
+        /usr/bin/python3 -c 'import yaml' 2>/dev/null || need+=(python3-yaml)
+    fi
     [ ${#need[@]} -eq 0 ] && return 0
     echo "Installing: ${need[*]}"
     local sudo=""

@@ -2,6 +2,9 @@
 //   tavrelease check RELEASE_FOLDER [--plan]
 //   tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE
 //              [--rename FILE NEW_NAME]... [--delete NAME]...
+//   tavrelease product RELEASE_FOLDER
+//       the uninstall entry's name, publisher and version as setup writes
+//       them from this release, and Tavlo6.exe's file version
 // Exit code 0 when the release has no errors (warnings are allowed), 1 when
 // it has, 2 when the command can't be carried out.
 #include <cstdio>
@@ -10,6 +13,7 @@
 
 #include "base/setup_state.h"
 #include "release_builder.h"
+#include "product_facts.h"
 #include "release_check.h"
 
 // The version check reads into the setup state, as the install driver does.
@@ -20,7 +24,8 @@ namespace {
 const char kUsage[] =
     "usage: tavrelease check RELEASE_FOLDER [--plan]\n"
     "       tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE\n"
-    "                  [--rename FILE NEW_NAME]... [--delete NAME]...\n";
+    "                  [--rename FILE NEW_NAME]... [--delete NAME]...\n"
+    "       tavrelease product RELEASE_FOLDER\n";
 
 int Usage() {
     fputs(kUsage, stderr);
@@ -69,10 +74,23 @@ int Build(int argc, char** argv) {
     return Report(request.release, false);
 }
 
+int Product(int argc, char** argv) {
+    if (argc != 3) return Usage();
+    reltool::ProductFacts facts;
+    std::string problem;
+    if (!reltool::ReadProductFacts(argv[2], &facts, &problem)) {
+        fprintf(stderr, "tavrelease: %s\n", problem.c_str());
+        return 1;
+    }
+    fputs(reltool::FormatProductFacts(facts).c_str(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "build") == 0) return Build(argc, argv);
+    if (argc >= 2 && strcmp(argv[1], "product") == 0) return Product(argc, argv);
     return Usage();
 }
