@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/removal_guard.h"
 #include "base/command_line.h"
 #include "base/exit_codes.h"
 #include "base/setup_state.h"
@@ -14,6 +15,7 @@
 #include "platform/path_containment.h"
 #include "platform/system_calls.h"
 #include "platform/deferred_ops.h"
+#include "uninstall/temporary_copy.h"
 #include "uninstall/uninstall_driver.h"
 #include "resources/resource.h"
 
@@ -22,14 +24,15 @@ namespace {
 // The temporary copy's whole life: it removes the installation whose
 // uninstaller started it, and leaves its own file to the next restart.
 [[noreturn]] void RunSelfDeletingCopy(const std::string& uninstallerPath) {
-    RemoveInstallationOf(uninstallerPath);
-    if (!g_setup.silent) AppMessageBox(LoadResString(IDS_UNINSTALLED), MB_OK);
-    exit(exitcode::kSuccess);
+    const bool removed = RemoveInstallationOf(uninstallerPath);
+    if (!g_setup.silent)
+        AppMessageBox(LoadResString(removed ? IDS_UNINSTALLED : IDS_NOT_THE_INSTALLATION), MB_OK);
+    exit(removed ? exitcode::kSuccess : exitcode::kFailure);
 }
 
 }  // namespace
 
-void RemoveInstallationOf(const std::string& uninstallerPath) {
+bool RemoveInstallationOf(const std::string& uninstallerPath) {
     // Registered before the wait: a copy ended in its first second (killed,
     // or closed by a second uninstaller that counts it as a running
     // instance) must still go at the next restart.
@@ -38,9 +41,13 @@ void RemoveInstallationOf(const std::string& uninstallerPath) {
     const std::string folder = InstallFolderOf(uninstallerPath);
     // A path without a full folder part ("x", or "-s" from a mistyped
     // command line) would make the current folder the install folder.
-    if (!platform::IsFullPath(folder)) return;
+    if (!platform::IsFullPath(folder)) return true;
+    // Checked again here, not only by the uninstaller: a copy may be
+    // pointed at any uninstaller.
+    if (!IsRemovableInstallation(uninstallerPath, ModulePath())) return false;
     DeleteFileA(uninstallerPath.c_str());  // a locked uninstaller just stays
     RunUninstall(folder);
+    return true;
 }
 
 std::string InstanceQuestion(int others) {
@@ -51,13 +58,29 @@ std::string InstanceQuestion(int others) {
 BOOL CSetupApp::InitInstance() {
     const ArgList args = ProcessArgs();
     g_setup.silent = ScanSilent(args);
-    if (IsSelfDeleteMode(args)) RunSelfDeletingCopy(args[2]);
+    if (IsSelfDeleteMode(args)) {
+        // The mode deletes its own file at the next restart: only a copy the
+        // uninstaller made may take it, never a setup.exe started by hand.
+        if (!IsTemporaryCopyPath(ModulePath())) {
+            m_exitCode = exitcode::kInvalidCommandLine;
+            return FALSE;
+        }
+        RunSelfDeletingCopy(args[2]);
+    }
 
     m_hInstance = GetModuleHandleA(nullptr);
     SetResourceModule(m_hInstance);
     const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
 
     const bool installer = IsInstallerRole(args, ModulePath());
+    // Before the question and the closing of instances: refused, nothing
+    // at all has changed.
+    if (!installer && !IsRemovableInstallation(ModulePath(), ModulePath())) {
+        if (!g_setup.silent)
+            SystemMessageBox(LoadResString(IDS_NOT_THE_INSTALLATION), title, MB_OK | MB_ICONEXCLAMATION);
+        m_exitCode = exitcode::kFailure;
+        return FALSE;
+    }
     if (!installer && !g_setup.silent &&
         SystemMessageBox(LoadResString(IDS_CONFIRM_UNINSTALL), title,
                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {

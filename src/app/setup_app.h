@@ -17,5 +17,7 @@ std::string InstanceQuestion(int others);
 // schedules the copy's own file for deletion at the next start of Windows,
 // waits 1000 ms for the uninstaller to end, then deletes the uninstaller and
 // runs the uninstall work on its folder. When that folder (the path up to
-// its last separator) is no full path, nothing is deleted or removed.
-void RemoveInstallationOf(const std::string& uninstallerPath);
+// its last separator) is no full path, nothing is deleted or removed. False,
+// with nothing deleted or removed, when the folder is not the product's
+// installation (IsRemovableInstallation); true otherwise.
+bool RemoveInstallationOf(const std::string& uninstallerPath);

@@ -8,7 +8,10 @@ namespace exitcode {
 constexpr int kSuccess = 0;             // installed; the self-deleting copy; the hand-over to it
 constexpr int kDamagedSetup = 1;        // the setup's own files are incomplete
 constexpr int kUserExit = 1602;         // the user abandoned the install or refused the removal
-constexpr int kFailure = 1603;          // a file or log line could not be written; no hand-over
+constexpr int kFailure = 1603;          // a file or log line could not be written; no hand-over;
+                                        // an uninstaller outside the installation: nothing removed
+constexpr int kInstallInProgress = 1618;  // ended by another run of this program as an instance
+constexpr int kInvalidCommandLine = 1639;  // "-delself" outside the temporary folder: nothing done
 constexpr int kRestartRequired = 3010;  // installed, finished by the next start of Windows
 
 // The installer's code once the install driver has returned installResult

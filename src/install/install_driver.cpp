@@ -17,8 +17,8 @@
 #include "framework/win_app.h"
 #include "install/group_recovery.h"
 #include "install/install_location.h"
+#include "install/install_mode.h"
 #include "install/install_sequence.h"
-#include "platform/registry_access.h"
 #include "log/install_log.h"
 #include "platform/format_text.h"
 #include "platform/path_containment.h"
@@ -150,8 +150,8 @@ int RunInstall() {
                 FormatVersionQuestion(installed, g_setup.version, newNumber < installedNumber);
             if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
         }
-        g_setup.allUsers = ReadRegString(HKEY_LOCAL_MACHINE, product::kProductKey,
-                                         product::kAllUsersValue) == product::kAllUsersYes;
+        // Where nothing tells the mode, as a fresh install would choose.
+        g_setup.allUsers = PreviousAllUsers(g_setup.silent);
         RecoverGroupName();
     }
 

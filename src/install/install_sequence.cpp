@@ -83,6 +83,16 @@ int RunInstallSequence() {
         !AppendLogLine(logPath, ""))
         g_setup.installFailed = true;
 
+    // The uninstaller is what cleans up after the product: without it in
+    // place, an uninstall entry and shortcuts would point at nothing and
+    // what was placed could never be removed through them.
+    const std::string uninstaller = g_setup.installDir + product::kUninstallerSuffix;
+    if (!platform::PathExists(uninstaller) || platform::FolderExists(uninstaller)) {
+        g_setup.installFailed = true;
+        TakeOverSettingsFile();
+        return 0;
+    }
+
     // A missing shell folder value would put the group or a shortcut at the
     // root of the current drive; such a group or shortcut is skipped.
     const std::string programs = ProgramsFolder();

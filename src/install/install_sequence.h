@@ -5,5 +5,7 @@
 // program group and shortcuts, registration, the prepared settings file.
 // Always 0; each failed step is passed over. g_setup.installFailed is set
 // when an entry of the manifest could not be placed or a line of the
-// install log could not be written.
+// install log could not be written. When placement leaves no uninstaller
+// file (TavUnInst.exe) in the install folder, no shortcut is made and
+// nothing is registered, and the install counts as failed.
 int RunInstallSequence();

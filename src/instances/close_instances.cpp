@@ -1,6 +1,8 @@
 #include "instances/close_instances.h"
 
+#include "base/exit_codes.h"
 #include "base/product.h"
+#include "base/temporary_copy_name.h"
 #include "base/setup_state.h"
 #include "framework/dword_array.h"
 #include "instances/instance_manager.h"
@@ -12,11 +14,6 @@ namespace {
 
 std::string FileNameOf(const std::string& path) {
     return path.substr(platform::FolderPartWithSeparator(path).size());
-}
-
-bool IsSelfDeletingCopyName(const std::string& lowerName) {
-    return lowerName.size() > 7 && lowerName.compare(0, 3, "uni") == 0 &&
-           lowerName.compare(lowerName.size() - 4, 4, ".tmp") == 0;
 }
 
 // The executable's full path; empty when it can't be read.
@@ -39,7 +36,12 @@ bool IsInstanceImage(const std::string& imagePath, const std::string& ownPath) {
     // Any program file whose name holds "setup.exe" runs as the installer.
     return name == platform::LowerAscii(product::kMainExe) || name == ownName ||
            name.find("setup.exe") != std::string::npos || name == uninstallerName ||
-           IsSelfDeletingCopyName(name);
+           IsTemporaryCopyName(name);
+}
+
+unsigned int InstanceExitCode(const std::string& imagePath) {
+    const bool product = platform::EqualsNoCase(FileNameOf(imagePath), product::kMainExe);
+    return product ? exitcode::kSuccess : exitcode::kInstallInProgress;
 }
 
 void CloseOtherInstances() {
@@ -50,12 +52,14 @@ void CloseOtherInstances() {
     for (DWORD pid : pids) {
         if (pid == self) continue;
         platform::KernelHandle query(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-        if (!query || !IsInstanceImage(ImagePathOf(query.get()), ownPath)) continue;
+        if (!query) continue;
+        const std::string image = ImagePathOf(query.get());
+        if (!IsInstanceImage(image, ownPath)) continue;
         // What the product does with the request is its own affair; it is
         // ended all the same, so unsaved work is lost (the user was warned).
         PostMessageA(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);
         platform::Calls().sleep(10);
         platform::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-        if (process) TerminateProcess(process.get(), 0);
+        if (process) TerminateProcess(process.get(), InstanceExitCode(image));
     }
 }

@@ -15,11 +15,18 @@ constexpr WPARAM CLOSE_BY_SETUP = 1001;
 // uninstaller's self-deleting copy). Both arguments are full paths; an empty imagePath never matches.
 bool IsInstanceImage(const std::string& imagePath, const std::string& ownPath);
 
+// The exit code a listed process is ended with: 0 for the product's main
+// program (by file name, any case), as if it had closed; 1618 ("another
+// installation is in progress") for any other member, a run of this
+// program, so that whoever waits on that run doesn't take it for a
+// completed install or removal.
+unsigned int InstanceExitCode(const std::string& imagePath);
+
 // Works on a snapshot of g_instances' list; nothing when it can't be read.
 // For each id except this process's own, wherever it stands, in list
 // order: WM_CLOSE with CLOSE_BY_SETUP to its window (or to null when it has
-// none), 10 ms, then termination with exit code 0, without waiting for the
-// end. A listed process ends without leaving the list when it crashes or is
+// none), 10 ms, then termination with InstanceExitCode, without waiting for
+// the end. A listed process ends without leaving the list when it crashes or is
 // killed, and the system may give its id to an unrelated process; so an id
 // is passed over, without request or termination, unless its process can
 // be opened with PROCESS_QUERY_LIMITED_INFORMATION and its executable passes

@@ -8,6 +8,7 @@
 #include "base/exit_codes.h"
 #include "base/product.h"
 #include "base/setup_state.h"
+#include "platform/deferred_ops.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "log/log_replay.h"
@@ -51,6 +52,9 @@ void StartUninstall() {
     // failed or partial copy can't be started; its temporary file stays.
     const std::string ownPath = ModulePath();
     if (ownPath.empty() || !CopyFileA(ownPath.c_str(), copyPath.c_str(), FALSE)) return;
+    // The copy registers its own deletion too, but only once it runs: one
+    // ended before its first instruction would otherwise stay for good.
+    DeleteAtRestart(copyPath);
 
     std::string commandLine = platform::QuoteIfNeeded(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
                               platform::QuoteIfNeeded(ownPath);

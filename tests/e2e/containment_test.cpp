@@ -157,7 +157,10 @@ protected:
         EXPECT_FALSE(FileExists(m_desktopLink));
         EXPECT_TRUE(FolderExists(m_programs));
         ExpectOutsideUnchanged(run.copyPath);
-        EXPECT_EQ(PendingFileOperations(), (Lines{"\\??\\" + run.copyPath, ""}));
+        // The copy's deletion, registered by the uninstaller as it wrote the
+        // copy, and by the copy as it started.
+        const std::string copy = "\\??\\" + run.copyPath;
+        EXPECT_EQ(PendingFileOperations(), (Lines{copy, "", copy, ""}));
     }
 
     std::string m_installDir;
@@ -266,32 +269,31 @@ TEST_F(Containment, FolderInAFilesPlaceIsLeftAlone) {
     EXPECT_EQ(ReadFileText(folder + "\\mine.txt"), "the user's");
 }
 
-// "-delself" typed by mistake in a release folder: the program takes the
-// folder part of the next argument as the install folder, and there is none.
+// "-delself" typed by mistake in a release folder: only the uninstaller's
+// copy in the temporary folder takes that mode, so setup.exe does nothing
+// at all and says so by its exit code.
 TEST_F(Containment, MistypedSelfDeleteRemovesNothing) {
     ASSERT_TRUE(RunSetup(kRelease, "-s").finished);
     ExpectInstalled();
     const PrefixSnapshot installed = TakeFileSnapshot("C:");
     const std::string setup = std::string(kRelease) + "\\setup.exe";
 
-    Lines pending;
-    for (const char* args : {" -delself x -s", " -delself -s"}) {
+    for (const char* args : {" -delself x -s", " -delself -s", " -delself x",
+                             " -delself C:\\Tavelon\\TavUnInst.exe -s"}) {
         SCOPED_TRACE(args);
         RunOptions options;
         options.workingFolder = kRelease;
         RunResult r = RunProgram("\"" + setup + "\"" + args, options);
         ASSERT_TRUE(r.finished);
-        EXPECT_EQ(r.exitCode, 0u);
+        EXPECT_EQ(r.exitCode, 1639u);
         EXPECT_TRUE(r.dialogs.empty()) << r.dialogs[0].text;
 
-        // Nothing of the release or the installation was touched.
+        // Nothing of the release or the installation was touched, and
+        // nothing waits for the next start of Windows.
         EXPECT_EQ(CompareSnapshots(installed, TakeFileSnapshot("C:")), Lines{});
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
-        // As any self-deleting copy, it leaves its own file to the next
-        // start of Windows.
-        pending.insert(pending.end(), {"\\??\\" + setup, ""});
-        EXPECT_EQ(PendingFileOperations(), pending);
+        EXPECT_EQ(PendingFileOperations(), Lines{});
     }
 }
 

@@ -160,11 +160,13 @@ TEST_F(RemovalLeavesNoTrace, PrefixIsAsBeforeTheInstallAfterTheRestart) {
     ASSERT_FALSE(run.copyPath.empty());
 
     // Until the restart, only the copy is left: its file, and its deletion
-    // registered with the system's delayed operations.
+    // registered with the system's delayed operations, by the uninstaller
+    // as it wrote the copy and by the copy as it started.
     PrefixSnapshot removed = TakePrefixSnapshot();
     EXPECT_EQ(CompareSnapshots(m_pristine, removed),
               (std::vector<std::string>{"+ " + run.copyPath, std::string("+ ") + kPendingOperations}));
-    EXPECT_EQ(removed[kPendingOperations], "multi:\\??\\" + run.copyPath);
+    const std::string deletion = "\\??\\" + run.copyPath;
+    EXPECT_EQ(removed[kPendingOperations], "multi:" + deletion + "||" + deletion);
 
     // No difference is expected after it. The maker key went with the product
     // key, its only subkey; the group and install folders were empty once
@@ -173,6 +175,54 @@ TEST_F(RemovalLeavesNoTrace, PrefixIsAsBeforeTheInstallAfterTheRestart) {
     // since the system took the delayed deletion.
     SimulateRestart();
     EXPECT_EQ(CompareSnapshots(m_pristine, TakePrefixSnapshot()), std::vector<std::string>{});
+}
+
+// A removal stopped part-way, then a silent repair: the removal deletes the
+// uninstaller's file, then the registration key by key in this order, and
+// may stop after any of them. The repair must give what the clean install
+// gave: the same registration (its install mode above all), install log
+// and shortcuts, for all users.
+TEST_F(InstalledProduct, RepairAfterAnInterruptedRemovalKeepsTheInstallMode) {
+    std::vector<std::string> registered;
+    for (const Registered& r : kRegistered) registered.push_back(RegValue(HKEY_LOCAL_MACHINE, r.key, r.value));
+    ASSERT_EQ(registered[0], "B");
+    const std::string log = ReadFileText(m_installDir + "\\TavUnInst.log");
+    const std::string userPrograms = ShellFolder("Programs");
+    const std::vector<std::string> userProgramsBefore = ListFolder(userPrograms);
+    const std::string userDesktopLink = ShellFolder("Desktop") + "\\Tavelon 6.lnk";
+
+    struct Removed {
+        HKEY root;
+        const char* key;
+    };
+    // The keys the removal takes, in its order (those the install doesn't
+    // write left out: the current user's, the other profiles', the
+    // document type's).
+    const Removed order[] = {
+        {HKEY_LOCAL_MACHINE, expected::kProductKey},
+        {HKEY_LOCAL_MACHINE, expected::kMakerKey},
+        {HKEY_LOCAL_MACHINE, expected::kUninstallKey},
+        {HKEY_LOCAL_MACHINE, expected::kAppPathKey},
+    };
+    const std::string source = "C:\\src";
+    for (size_t stop = 0; stop <= sizeof order / sizeof order[0]; ++stop) {
+        SCOPED_TRACE("stopped after " + std::to_string(stop) + " keys");
+        ASSERT_TRUE(DeleteFileA(m_uninstaller.c_str()));
+        for (size_t i = 0; i < stop; ++i) DeleteRegTree(order[i].root, order[i].key);
+
+        RunResult r = RunSetup(source, "-s");
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0u);
+        EXPECT_TRUE(r.dialogs.empty()) << r.dialogs[0].text;
+
+        for (size_t i = 0; i < registered.size(); ++i)
+            EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kRegistered[i].key, kRegistered[i].value), registered[i])
+                << kRegistered[i].key << " [" << kRegistered[i].value << "]";
+        EXPECT_EQ(ReadFileText(m_installDir + "\\TavUnInst.log"), log);
+        ExpectInstalled();
+        EXPECT_EQ(ListFolder(userPrograms), userProgramsBefore) << "nothing in the current user's start menu";
+        EXPECT_FALSE(FileExists(userDesktopLink));
+    }
 }
 
 }  // namespace

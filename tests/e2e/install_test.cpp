@@ -274,35 +274,55 @@ TEST_F(InstallTest, DamagedSetupStopsEvenWhenSilent) {
 
 // An entry that can't be placed is passed over and the install goes on to
 // its end, but reports 1603. Each row is a fresh install: the previous
-// row's folder and registration are removed first.
+// row's folder, registration and shortcuts are removed first. A manifest
+// that places no uninstaller leaves nothing registered and no shortcut:
+// nothing could remove what it placed.
 TEST_F(InstallTest, EntryThatCantBePlacedFailsTheInstall) {
     struct Case {
         const char* note;
-        const char* missingFile;  // deleted from the release; null: the manifest is emptied
+        const char* missingFile;  // deleted from the release; null: the manifest is replaced
+        const char* manifest;     // the manifest's new text when missingFile is null
+        size_t manifestSize;
+        bool uninstallerPlaced;
     } const cases[] = {
-        {"a copy's file missing", "readme.txt"},
-        {"a rename's source missing", "agreement.txt"},
-        {"a manifest without entries", nullptr},
+        {"a copy's file missing", "readme.txt", nullptr, 0, true},
+        {"a rename's source missing", "agreement.txt", nullptr, 0, true},
+        {"a manifest without entries", nullptr, "", 0, false},
+        {"a binary manifest", nullptr, "MZ\x90\0\3\0\0\0\x04\0\0\0\xff\xff\0\0", 16, false},
     };
     const std::string dir = DefaultInstallDir();
+    const std::string group = ShellFolder("Common Programs") + "\\Tavelon 6";
+    const std::string desktopLink = ShellFolder("Common Desktop") + "\\Tavelon 6.lnk";
+    int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
-        const std::string release =
-            CopyRelease(std::string("C:\\failing-") + (c.missingFile != nullptr ? c.missingFile : "empty"));
+        const std::string release = CopyRelease("C:\\failing-" + std::to_string(++row));
         if (c.missingFile != nullptr)
             ASSERT_TRUE(DeleteFileA((release + "\\" + c.missingFile).c_str()));
         else
-            WriteFileText(release + "\\TavUnInst.log", "");
+            WriteFileText(release + "\\TavUnInst.log", std::string(c.manifest, c.manifestSize));
         DeleteTree(dir);
+        DeleteTree(group);
+        DeleteFileA(desktopLink.c_str());
         DeleteRegTree(HKEY_LOCAL_MACHINE, expected::kProductKey);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, expected::kUninstallKey);
+        DeleteRegTree(HKEY_LOCAL_MACHINE, expected::kAppPathKey);
 
         RunResult r = RunSetup(release, "-s");
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 1603u);
         EXPECT_TRUE(r.dialogs.empty());
-        // It went on: the install log is started, the product registered.
-        EXPECT_TRUE(FileExists(dir + "\\TavUnInst.log"));
-        EXPECT_EQ(Hklm(expected::kProductKey, "Path"), dir);
+        EXPECT_EQ(FileExists(dir + "\\TavUnInst.exe"), c.uninstallerPlaced);
+        // It went on: the install log is started, the product registered
+        // where the uninstaller is in place.
+        if (c.uninstallerPlaced) {
+            EXPECT_TRUE(FileExists(dir + "\\TavUnInst.log"));
+        }
+        EXPECT_EQ(Hklm(expected::kProductKey, "Path"), c.uninstallerPlaced ? dir : "");
+        EXPECT_EQ(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey), c.uninstallerPlaced);
+        EXPECT_EQ(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kAppPathKey), c.uninstallerPlaced);
+        EXPECT_EQ(FolderExists(group), c.uninstallerPlaced);
+        EXPECT_EQ(FileExists(desktopLink), c.uninstallerPlaced);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "expected.h"
 #include "instance_helpers.h"
 #include "installation.h"
+#include "platform/handles.h"
+#include "process_runner.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -202,6 +204,31 @@ TEST_F(InstanceQuestion, UninstallerClosesWithoutAskingBeforeRemoving) {
     EXPECT_TRUE(r.dialogs.empty()) << r.dialogs[0].text;
     EXPECT_FALSE(FolderExists(dir)) << ::testing::PrintToString(ListFolder(dir));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
+}
+
+// An installer waiting at its question is itself listed: a second
+// installer that closes the running instances without asking ends it too,
+// and it reports 1618 ("another installation is in progress"), not success,
+// while the product ends as if it had closed.
+TEST_F(InstanceQuestion, InstallerEndedByAnotherReportsAnotherInstallInProgress) {
+    Product product = StartProduct();
+    platform::KernelHandle waiting = StartProgram("\"" + source + "\\setup.exe\" -s");
+    ASSERT_TRUE(waiting.valid());
+    ASSERT_TRUE(WaitUntil([] { return FindWindowA("#32770", expected::kCaption) != nullptr; }, 60000))
+        << "the first setup didn't ask";
+
+    platform::KernelHandle second = StartProgram("\"" + source + "\\setup.exe\" -s -s");
+    ASSERT_TRUE(second.valid());
+    ASSERT_EQ(WaitForSingleObject(second.get(), 120000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(waiting.get(), 10000), WAIT_OBJECT_0) << "the first setup still runs";
+
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeProcess(waiting.get(), &code));
+    EXPECT_EQ(code, 1618u) << "ended by the second setup";
+    ASSERT_TRUE(GetExitCodeProcess(second.get(), &code));
+    EXPECT_EQ(code, 0u) << "the second setup installed";
+    ExpectClosedBySetup(product);
+    EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\TavUnInst.log"));
 }
 
 }  // namespace

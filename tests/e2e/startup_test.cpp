@@ -2,6 +2,7 @@
 // confirmation and the self-deleting copy.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,11 @@ protected:
     void SetUp() override {
         CreateDirectoryA(m_install.c_str(), nullptr);
         CreateDirectoryA(m_temp.c_str(), nullptr);
+        // The programs started here inherit this temporary folder
+        // (GetTempPathA reads TMP first), where the uninstaller would have
+        // made its copy.
+        SetEnvironmentVariableA("TMP", m_temp.c_str());
+        SetEnvironmentVariableA("TEMP", m_temp.c_str());
         m_uninstaller = PlaceProgram(m_install, "TavUnInst.exe");
         m_copy = PlaceProgram(m_temp, "uni3F.tmp");
     }
@@ -211,6 +217,49 @@ TEST_F(SelfDeletingCopyTest, UpperCaseSwitchIsNotTheCopy) {
     EXPECT_TRUE(FileExists(m_uninstaller));
     SimulateRestart();
     EXPECT_TRUE(FileExists(m_copy)) << "no deletion was scheduled";
+}
+
+// The copy's mode deletes its own file at the next restart and the file it
+// is pointed at now: only a uni*.tmp file in the temporary folder takes it.
+// Any other file does nothing at all and ends with 1639.
+TEST_F(SelfDeletingCopyTest, ModeIsTakenOnlyInTheTemporaryFolder) {
+    CreateDirectoryA((m_dir / "Other").c_str(), nullptr);
+    std::string upperTemp = m_temp;
+    for (char& ch : upperTemp) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    const struct {
+        const char* note;
+        std::string folder;
+        const char* name;
+        bool copy;
+    } cases[] = {
+        {"a copy's name outside the temporary folder", m_dir / "Other", "uni3F.tmp", false},
+        {"another name in the temporary folder", m_temp, "setup.exe", false},
+        {"another name in the temporary folder", m_temp, "uni.tmp", false},
+        {"a setup program elsewhere", m_dir.path(), "setup.exe", false},
+        {"a folder below the temporary folder", m_temp + "\\sub", "uni3F.tmp", false},
+        {"the temporary folder in other letter case", upperTemp, "UNI40.TMP", true},
+        {"the temporary folder through a detour", m_temp + "\\sub\\..", "uni41.tmp", true},
+    };
+    CreateDirectoryA((m_temp + "\\sub").c_str(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.note) + ": " + c.name);
+        // A copy that ran removed the uninstaller and its folder.
+        CreateDirectoryA(m_install.c_str(), nullptr);
+        if (!FileExists(m_uninstaller)) m_uninstaller = PlaceProgram(m_install, "TavUnInst.exe");
+        const std::string program = PlaceProgram(c.folder, c.name);
+        RunResult r = RunProgram(Quoted(program) + " -delself " + Quoted(m_uninstaller) + " -s");
+        ASSERT_TRUE(r.finished);
+        EXPECT_TRUE(r.dialogs.empty()) << r.dialogs[0].text;
+        EXPECT_EQ(r.exitCode, c.copy ? 0u : 1639u);
+        EXPECT_EQ(FileExists(m_uninstaller), !c.copy);
+        if (c.copy) {
+            ASSERT_EQ(PendingFileOperations().size(), 2u);
+            SimulateRestart();
+        } else {
+            EXPECT_TRUE(PendingFileOperations().empty()) << PendingFileOperations()[0];
+        }
+        EXPECT_EQ(FileExists(program), !c.copy);
+    }
 }
 
 }  // namespace

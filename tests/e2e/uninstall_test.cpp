@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "expected.h"
+#include "platform/handles.h"
 #include "process_runner.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
@@ -218,6 +220,75 @@ TEST_F(Uninstall, TemporaryFolderTooLongForATemporaryNameStartsNothing) {
     EXPECT_TRUE(FileExists(m_uninstaller));
     EXPECT_TRUE(FileExists(m_install + "\\TavUnInst.log"));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+}
+
+// The uninstaller run under the test as its debugger, which is told of each
+// new process before any of its code runs: the copy is ended right there.
+// Its file still goes at the next restart, since the uninstaller
+// registered its deletion as it wrote it. Returns the copy's path; empty
+// when none was started.
+std::string UninstallEndingTheCopyAtOnce(const std::string& uninstaller, const std::string& folder,
+                                         DWORD* uninstallerExit) {
+    const std::set<std::string> earlier = TempCopies(TempPath());
+    std::string commandLine = "\"" + uninstaller + "\" -s";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_PROCESS, nullptr,
+                        folder.c_str(), &startup, &info)) {
+        ADD_FAILURE() << "the uninstaller didn't start: " << GetLastError();
+        return std::string();
+    }
+    platform::KernelHandle process(info.hProcess);
+    platform::KernelHandle thread(info.hThread);
+    int running = 0;
+    bool copyEnded = false;
+    DEBUG_EVENT event;
+    while (WaitForDebugEvent(&event, 60000)) {
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            ++running;
+            if (event.u.CreateProcessInfo.hFile != nullptr) CloseHandle(event.u.CreateProcessInfo.hFile);
+            if (event.dwProcessId != info.dwProcessId) {
+                copyEnded = TerminateProcess(event.u.CreateProcessInfo.hProcess, 99) != FALSE;
+            }
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile != nullptr) CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            --running;
+            if (event.dwProcessId == info.dwProcessId) *uninstallerExit = event.u.ExitProcess.dwExitCode;
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+        if (running == 0) break;
+    }
+    EXPECT_EQ(running, 0) << "a debugged process didn't end";
+    EXPECT_TRUE(copyEnded) << "no copy was started";
+    for (const std::string& name : TempCopies(TempPath()))
+        if (earlier.count(name) == 0) return TempPath() + name;
+    return std::string();
+}
+
+TEST_F(Uninstall, CopyEndedBeforeItRunsAnythingGoesAtTheNextRestart) {
+    DWORD uninstallerExit = STILL_ACTIVE;
+    const std::string copy = UninstallEndingTheCopyAtOnce(m_uninstaller, m_install, &uninstallerExit);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(uninstallerExit, 0u) << "handed over";
+
+    // Nothing was removed, the copy stays until the next start of Windows.
+    EXPECT_TRUE(FileExists(m_uninstaller));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+    EXPECT_TRUE(FileExists(copy));
+    EXPECT_EQ(PendingFileOperations(), (std::vector<std::string>{"\\??\\" + copy, ""}));
+    SimulateRestart();
+    EXPECT_FALSE(FileExists(copy));
 }
 
 }  // namespace

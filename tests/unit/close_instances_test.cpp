@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "base/setup_state.h"
 #include "close_request_wait.h"
@@ -48,6 +49,29 @@ TEST(InstanceImage, NameRule) {
         EXPECT_EQ(IsInstanceImage(c.image, own), c.instance);
     }
     EXPECT_FALSE(IsInstanceImage("C:\\x\\viewer.exe", "")) << "an unknown own path matches nothing";
+}
+
+// The product is ended as if it had closed; a run of this program (an
+// installer, the uninstaller or its copy) with 1618, so that a deployment
+// tool waiting on it doesn't count it as done.
+TEST(InstanceImage, ExitCodeOfAnEndedInstance) {
+    const struct {
+        const char* image;
+        unsigned int exitCode;
+    } cases[] = {
+        {"C:\\Program Files\\Tavelon 6\\Tavlo6.exe", 0},
+        {"C:\\PROGRA~1\\TAVELO~1\\TAVLO6.EXE", 0},
+        {"Z:\\rel\\setup.exe", 1618},
+        {"C:\\Downloads\\Tavelon6_Setup.exe", 1618},
+        {"C:\\Program Files\\Tavelon 6\\TavUnInst.exe", 1618},
+        {"C:\\users\\u\\Temp\\uni3F2A.tmp", 1618},
+        {"D:\\Other\\tavelon6-install.exe", 1618},   // this program under its own name
+        {"C:\\Tavlo6.exe\\viewer-setup.exe", 1618},  // only the file name counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        EXPECT_EQ(InstanceExitCode(c.image), c.exitCode);
+    }
 }
 
 class CloseInstances : public ::testing::Test {
@@ -106,9 +130,12 @@ TEST_F(CloseInstances, RequestsAndEndsEachOtherInstanceInListOrder) {
     ASSERT_TRUE(pass.WaitForEnd());
     EXPECT_EQ(pass.ExitCode(), 7u) << "the pass must not end its own process";
 
-    for (auto* p : {a.get(), b.get(), c.get()}) {
-        ASSERT_TRUE(p->WaitForEnd()) << p->pid() << " still runs";
-        EXPECT_EQ(p->ExitCode(), 0u);
+    // The product ends as if it had closed; the runs of this program say
+    // that another run stopped them.
+    const std::pair<ChildProcess*, DWORD> ended[] = {{a.get(), 0}, {b.get(), 1618}, {c.get(), 1618}};
+    for (const auto& e : ended) {
+        ASSERT_TRUE(e.first->WaitForEnd()) << e.first->pid() << " still runs";
+        EXPECT_EQ(e.first->ExitCode(), e.second) << e.first->pid();
     }
     for (const char* name : {"Tavlo6.exe", "TavUnInst.exe", "setup.exe"})
         EXPECT_TRUE(FileHasLine(Record(name), "close 1001")) << name;
@@ -125,13 +152,14 @@ TEST_F(CloseInstances, EndsOnlyTheProductAndCopiesOfThisProgram) {
     struct Case {
         std::string name;
         bool instance;
+        DWORD exitCode;  // of an instance
     };
     const Case cases[] = {
-        {"Viewer.exe", false},
-        {"uni4F2.tmp", true},
-        {"Tavlo6.exe.bak.exe", false},
-        {ownName, true},
-        {"TAVLO6.EXE", true},
+        {"Viewer.exe", false, 0},
+        {"uni4F2.tmp", true, 1618},
+        {"Tavlo6.exe.bak.exe", false, 0},
+        {ownName, true, 1618},
+        {"TAVLO6.EXE", true, 0},
     };
     std::vector<std::unique_ptr<ChildProcess>> running;
     CDWordArray listed;
@@ -154,7 +182,7 @@ TEST_F(CloseInstances, EndsOnlyTheProductAndCopiesOfThisProgram) {
         SCOPED_TRACE(c.name);
         if (c.instance) {
             ASSERT_TRUE(p.WaitForEnd());
-            EXPECT_EQ(p.ExitCode(), 0u);
+            EXPECT_EQ(p.ExitCode(), c.exitCode);
             EXPECT_TRUE(FileHasLine(Record(c.name), "close 1001"));
             continue;
         }

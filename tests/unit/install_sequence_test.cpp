@@ -399,4 +399,62 @@ TEST_F(InstallSequenceTest, ReinstallClearsThePreviousInstallationFirst) {
     EXPECT_EQ(ReadFileText(dir + "\\install.log"), olderLog);
 }
 
+// Without the uninstaller in the install folder nothing could remove what
+// was placed through an uninstall entry or a shortcut: none is made, the
+// product isn't registered, and the install counts as failed.
+TEST_F(InstallSequenceTest, NoUninstallerPlacedMeansNoRegistrationAndNoShortcuts) {
+    const struct {
+        const char* note;
+        std::string manifest;
+        const char* missingSource;  // deleted from the source folder; null: none
+    } cases[] = {
+        {"empty manifest", "", nullptr},
+        {"binary manifest", std::string("MZ\x90\0\3\0\0\0\xff\xff\0\0PE\0\0", 16), nullptr},
+        {"manifest without the uninstaller", "File Copy: Tavlo6.exe\r\nFile Copy: readme.txt\r\n", nullptr},
+        {"uninstaller missing from the source", kManifest, "TavUnInst.exe"},
+    };
+    g_setup.allUsers = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        DeleteTree(g_setup.installDir);
+        WriteFileText(Manifest(), c.manifest);
+        for (const char* name : {"Tavlo6.exe", "Tavlo6Man.chm", "readme.txt", "TavUnInst.exe"})
+            WriteFileText(m_source / name, name);
+        if (c.missingSource != nullptr) DeleteFileA((m_source / c.missingSource).c_str());
+        g_setup.installFailed = false;
+
+        EXPECT_EQ(RunInstallSequence(), 0);
+
+        EXPECT_TRUE(g_setup.installFailed);
+        EXPECT_FALSE(FileExists(g_setup.installDir + "\\TavUnInst.exe"));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, product::kProductKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, product::kUninstallKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, product::kAppPathKey));
+        for (const ShellFolders& f : {Common(), User()}) {
+            EXPECT_TRUE(ListFolder(f.programs).empty()) << f.programs;
+            EXPECT_TRUE(ListFolder(f.desktop).empty()) << f.desktop;
+            EXPECT_TRUE(ListFolder(f.startup).empty()) << f.startup;
+        }
+        // No group was made, so none is logged.
+        EXPECT_EQ(ReadFileText(Log()).find("Made Dir: "), std::string::npos);
+    }
+}
+
+// A re-install whose manifest places no uninstaller keeps the one already
+// installed, and with it the product's registration and shortcuts.
+TEST_F(InstallSequenceTest, UninstallerLeftByTheInstallationBeingReplacedStillCounts) {
+    RunInstallSequence();
+    ASSERT_TRUE(FileExists(g_setup.installDir + "\\TavUnInst.exe"));
+    DeleteRegTree(HKEY_LOCAL_MACHINE, product::kProductKey);
+    DeleteTree(User().programs + "\\Tavelon 6");
+
+    WriteFileText(Manifest(), "File Copy: Tavlo6.exe\r\n");
+    g_setup.freshInstall = false;
+    RunInstallSequence();
+
+    EXPECT_FALSE(g_setup.installFailed);
+    EXPECT_EQ(AllUsersValue(), "A");
+    EXPECT_EQ(ListFolder(User().programs + "\\Tavelon 6"), SortedGroupLinks());
+}
+
 }  // namespace

@@ -22,6 +22,7 @@ TEST(StartupTexts, StringTableHoldsTheExactTexts) {
         {4, kManyInstances},
         {6, expected::kConfirmUninstall},
         {20, expected::kUninstalled},
+        {25, expected::kNotTheInstallation},  // an uninstaller outside the installation
         {57344, "Tavelon Setup"},  // the framework's message-box caption
     };
     for (const Case& c : cases) {
