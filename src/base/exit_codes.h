@@ -11,6 +11,16 @@ constexpr int kUserExit = 1602;         // the user abandoned the install or ref
 constexpr int kFailure = 1603;          // a file or log line could not be written; no hand-over
 constexpr int kRestartRequired = 3010;  // installed, finished by the next start of Windows
 
+// What code means, for the run log.
+constexpr const char* Meaning(int code) {
+    return code == kSuccess           ? "success"
+           : code == kDamagedSetup    ? "the setup's own files are damaged"
+           : code == kUserExit        ? "abandoned by the user"
+           : code == kFailure         ? "failed (something could not be placed, written or removed)"
+           : code == kRestartRequired ? "success; a restart of Windows completes it"
+                                      : "other";
+}
+
 // The installer's code once the install driver has returned installResult
 // (0 ran to its end, otherwise abandoned by the user). A run that
 // installed reports a failure first, then a pending restart.
