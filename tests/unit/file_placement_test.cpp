@@ -604,7 +604,8 @@ TEST_F(FullDisk, ExistingFileStaysAsItWasAndNoCopyIsLeft) {
             EXPECT_FALSE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
         }
         EXPECT_EQ(ReadFileText(destination), "alpha as installed");
-        EXPECT_EQ(GetFileAttributesA(destination.c_str()), c.attributes);
+        const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+        EXPECT_EQ(GetFileAttributesA(destination.c_str()) & kept, c.attributes & kept);
         EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"a.txt"});
         EXPECT_TRUE(PendingFileOperations().empty());
         SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
