@@ -40,22 +40,28 @@ bool CopyFresh(const std::string& source, const std::string& destination) {
     return true;
 }
 
-// Replaces an existing file through a complete copy beside it; false, with
-// the file and its attributes as they were, when that can't be done (the
-// file is in use, or the copy failed).
-bool ReplaceExisting(const std::string& source, const std::string& destination, DWORD attributes) {
+// Replaces an existing file through a complete copy beside it. False when
+// that can't be done: *copyFailed then says whether the copy failed (the
+// file and its attributes stay as they were) or the file couldn't be
+// replaced (in use; read-only and hidden are cleared, as for any file
+// placement replaces).
+bool ReplaceExisting(const std::string& source, const std::string& destination, DWORD attributes,
+                     bool* copyFailed) {
+    *copyFailed = false;
+    platform::ClearReadOnlyAndHidden(destination);
     // GetTempFileNameA needs room for its name in the folder's path; in a
     // folder too deep for that the file is deleted and copied as before.
     if (platform::ParentFolder(destination).size() > kMaxTempFolderChars) {
-        platform::ClearReadOnlyAndHidden(destination);
-        return DeleteFileA(destination.c_str()) && CopyOver(source, destination);
+        if (!DeleteFileA(destination.c_str())) return false;
+        *copyFailed = !CopyOver(source, destination);
+        return !*copyFailed;
     }
-    const DWORD hiding = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-    if (attributes & hiding) platform::ClearReadOnlyAndHidden(destination);
-    if (ReplaceComplete(source, destination)) return true;
-    const DWORD error = GetLastError();
-    if (attributes & hiding) SetFileAttributesA(destination.c_str(), attributes);
-    SetLastError(error);
+    if (ReplaceComplete(source, destination, copyFailed)) return true;
+    if (*copyFailed) {
+        const DWORD error = GetLastError();
+        SetFileAttributesA(destination.c_str(), attributes);
+        SetLastError(error);
+    }
     return false;
 }
 
@@ -251,11 +257,13 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 
     // The old file is replaced only by a complete copy, moved over it. A
     // read-only or hidden file loses those bits first (a read-only file
-    // can't be replaced); they come back when it stays.
-    if (ReplaceExisting(source, destination, destAttributes)) {
+    // can't be replaced); they come back when the copy fails.
+    bool copyFailed = false;
+    if (ReplaceExisting(source, destination, destAttributes, &copyFailed)) {
         runlog::Writef("  replaced %s", destination.c_str());
         return true;
     }
+    if (copyFailed) return LogFailure("not copied; the old file stays", destination, GetLastError());
     const InUseReplacement how = ReplaceFileInUse(source, destination);
     if (!Placed(how)) return LogFailure("not replaced", destination, GetLastError());
     return true;

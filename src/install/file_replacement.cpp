@@ -57,7 +57,8 @@ bool CopyOver(const std::string& source, const std::string& destination) {
     return false;
 }
 
-bool ReplaceComplete(const std::string& source, const std::string& destination) {
+bool ReplaceComplete(const std::string& source, const std::string& destination, bool* copyFailed) {
+    if (copyFailed != nullptr) *copyFailed = false;
     char temp[MAX_PATH] = {0};
     const std::string folder = platform::ParentFolder(destination);
     // GetTempFileNameA makes the file; it is always deleted or moved below.
@@ -68,6 +69,7 @@ bool ReplaceComplete(const std::string& source, const std::string& destination) 
         error = GetLastError();
     } else {
         error = GetLastError();
+        if (copyFailed != nullptr) *copyFailed = true;
     }
     DeleteFileA(temp);
     SetLastError(error);

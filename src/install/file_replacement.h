@@ -13,9 +13,11 @@ bool CopyOver(const std::string& source, const std::string& destination);
 // copy is complete, moves it over destination (replacing a file there).
 // False when either step fails: destination is then as it was (the
 // temporary file is deleted), and the Windows error of the failed step is
-// left for GetLastError. Also false, with nothing done, when no temporary
-// name can be made in the folder.
-bool ReplaceComplete(const std::string& source, const std::string& destination);
+// left for GetLastError, and *copyFailed (when given) says whether it was
+// the copy (rather than the move, refused for a file in use). Also false,
+// with nothing done, when no temporary name can be made in the folder.
+bool ReplaceComplete(const std::string& source, const std::string& destination,
+                     bool* copyFailed = nullptr);
 
 // How ReplaceFileInUse put the new content in place.
 enum class InUseReplacement {
