@@ -88,7 +88,7 @@ TEST_F(RegistrationTest, WritesTheNineValuesAndNoOthers) {
     }
     EXPECT_EQ(ValueCount(kProductKey), 2u);
     EXPECT_EQ(ValueCount(kAppPathKey), 1u);
-    // The spec's six values and the seven details below.
+    // The six values above and the seven details deployment tools read.
     EXPECT_EQ(ValueCount(kUninstallKey), 13u);
 }
 
