@@ -15,6 +15,12 @@
 #include "platform/path_containment.h"
 #include "platform/system_calls.h"
 #include "platform/deferred_ops.h"
+#include "platform/file_version.h"
+#include "platform/handles.h"
+#include "platform/run_log.h"
+#include "base/product.h"
+#include "install/install_location.h"
+#include "uninstall/removal_handshake.h"
 #include "uninstall/temporary_copy.h"
 #include "uninstall/uninstall_driver.h"
 #include "resources/resource.h"
@@ -22,32 +28,95 @@
 namespace {
 
 // The temporary copy's whole life: it removes the installation whose
-// uninstaller started it, and leaves its own file to the next restart.
-[[noreturn]] void RunSelfDeletingCopy(const std::string& uninstallerPath) {
-    const bool removed = RemoveInstallationOf(uninstallerPath);
+// uninstaller started it, and leaves its own file to the next restart. It
+// ends with 0, or with the removal's outcome for an uninstaller that waits.
+[[noreturn]] void RunSelfDeletingCopy(const std::string& uninstallerPath, unsigned long waiterPid) {
+    bool refused = false;
+    const int outcome = RemoveInstallationOf(uninstallerPath, waiterPid, &refused);
     if (!g_setup.silent)
-        AppMessageBox(LoadResString(removed ? IDS_UNINSTALLED : IDS_NOT_THE_INSTALLATION), MB_OK);
-    exit(removed ? exitcode::kSuccess : exitcode::kFailure);
+        AppMessageBox(LoadResString(refused ? IDS_NOT_THE_INSTALLATION : IDS_UNINSTALLED), MB_OK);
+    const int code = waiterPid != 0 || refused ? outcome : exitcode::kSuccess;
+    LogExitCode(code);
+    exit(code);
 }
+
+// Whether the removal left the product's uninstall entry behind.
+bool StillRegistered() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, product::kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// How long the copy waits for a waiting uninstaller to end after its report.
+constexpr DWORD kUninstallerEndWait = 60000;
 
 }  // namespace
 
-bool RemoveInstallationOf(const std::string& uninstallerPath) {
+int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waiterPid, bool* refused) {
     // Registered before the wait: a copy ended in its first second (killed,
     // or closed by a second uninstaller that counts it as a running
     // instance) must still go at the next restart.
     DeleteAtRestart(ModulePath());
-    platform::Calls().sleep(1000);  // lets the uninstaller end and release its file
+    // A waiting uninstaller is held from the start: its process id can't be
+    // taken by another process while this handle is open. When it is gone
+    // already, the copy goes on as for one that doesn't wait.
+    platform::KernelHandle waiter(waiterPid != 0 ? OpenProcess(SYNCHRONIZE, FALSE, waiterPid) : nullptr);
+    if (!waiter) platform::Calls().sleep(1000);  // lets the uninstaller end and release its file
     const std::string folder = InstallFolderOf(uninstallerPath);
     // A path without a full folder part ("x", or "-s" from a mistyped
     // command line) would make the current folder the install folder.
-    if (!platform::IsFullPath(folder)) return true;
+    if (!platform::IsFullPath(folder)) {
+        runlog::Writef("nothing removed: \"%s\" has no full folder part", uninstallerPath.c_str());
+        if (waiter) ReportRemoval(waiterPid, exitcode::kFailure);
+        return exitcode::kFailure;
+    }
     // Checked again here, not only by the uninstaller: a copy may be
     // pointed at any uninstaller.
-    if (!IsRemovableInstallation(uninstallerPath, ModulePath())) return false;
-    DeleteFileA(uninstallerPath.c_str());  // a locked uninstaller just stays
+    if (!IsRemovableInstallation(uninstallerPath, ModulePath())) {
+        runlog::Writef("nothing removed: %s is not the product's installation", folder.c_str());
+        if (refused != nullptr) *refused = true;
+        if (waiter) ReportRemoval(waiterPid, exitcode::kFailure);
+        return exitcode::kFailure;
+    }
+    if (!waiter) DeleteUninstaller(uninstallerPath);  // a locked uninstaller just stays
     RunUninstall(folder);
-    return true;
+    const int outcome = StillRegistered() ? exitcode::kFailure : exitcode::kSuccess;
+    if (!waiter) return outcome;
+
+    ReportRemoval(waiterPid, outcome);
+    // The uninstaller's file can go only once its process has ended; then
+    // the install folder, which it alone kept, goes as well when empty.
+    WaitForSingleObject(waiter.get(), kUninstallerEndWait);
+    if (!DeleteUninstaller(uninstallerPath)) DeleteAtRestart(uninstallerPath);
+    if (RemoveDirectoryA(folder.c_str())) runlog::Writef("removed folder %s", folder.c_str());
+    return outcome;
+}
+
+bool DeleteUninstaller(const std::string& uninstallerPath) {
+    if (DeleteFileA(uninstallerPath.c_str())) {
+        runlog::Writef("deleted the uninstaller %s", uninstallerPath.c_str());
+        return true;
+    }
+    runlog::Writef("the uninstaller %s NOT deleted (%s)", uninstallerPath.c_str(),
+                   runlog::ErrorText(GetLastError()).c_str());
+    return false;
+}
+
+void LogExitCode(int code) {
+    runlog::Writef("exit code %d: %s", code, exitcode::Meaning(code));
+}
+
+void LogRunStart(const char* role) {
+    if (!runlog::Active()) return;
+    DWORD ms = 0;
+    DWORD ls = 0;
+    if (platform::ReadFixedFileVersion(ModulePath(), &ms, &ls))
+        runlog::Writef("Tavelon 6 setup program, version %lu.%lu.%lu.%lu", ms >> 16, ms & 0xFFFF,
+                       ls >> 16, ls & 0xFFFF);
+    runlog::Writef("command line: %s", GetCommandLineA());
+    runlog::Writef("role: %s; %s Windows", role, RunningOnWow64() ? "64-bit" : "32-bit");
 }
 
 std::string InstanceQuestion(int others) {
@@ -57,15 +126,19 @@ std::string InstanceQuestion(int others) {
 
 BOOL CSetupApp::InitInstance() {
     const ArgList args = ProcessArgs();
+    runlog::Start(LogFileArgument(AllProcessArgs()));
     g_setup.silent = ScanSilent(args);
     if (IsSelfDeleteMode(args)) {
+        LogRunStart("self-deleting copy");
         // The mode deletes its own file at the next restart: only a copy the
         // uninstaller made may take it, never a setup.exe started by hand.
         if (!IsTemporaryCopyPath(ModulePath())) {
+            runlog::Write("\"-delself\" refused: this program is no copy in the temporary folder");
             m_exitCode = exitcode::kInvalidCommandLine;
+            LogExitCode(m_exitCode);
             return FALSE;
         }
-        RunSelfDeletingCopy(args[2]);
+        RunSelfDeletingCopy(args[2], WaiterProcessId(args));
     }
 
     m_hInstance = GetModuleHandleA(nullptr);
@@ -73,27 +146,35 @@ BOOL CSetupApp::InitInstance() {
     const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
 
     const bool installer = IsInstallerRole(args, ModulePath());
+    LogRunStart(installer ? "installer" : "uninstaller");
     // Before the question and the closing of instances: refused, nothing
     // at all has changed.
     if (!installer && !IsRemovableInstallation(ModulePath(), ModulePath())) {
+        runlog::Write("nothing removed: this uninstaller's folder is not the product's installation");
         if (!g_setup.silent)
             SystemMessageBox(LoadResString(IDS_NOT_THE_INSTALLATION), title, MB_OK | MB_ICONEXCLAMATION);
         m_exitCode = exitcode::kFailure;
+        LogExitCode(m_exitCode);
         return FALSE;
     }
     if (!installer && !g_setup.silent &&
         SystemMessageBox(LoadResString(IDS_CONFIRM_UNINSTALL), title,
                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+        runlog::Write("the uninstall confirmation was refused");
         m_exitCode = exitcode::kUserExit;
+        LogExitCode(m_exitCode);
         return FALSE;
     }
 
     const int others = CountInstances() - 1;
     if (others > 0) {
+        runlog::Writef("%d other instance(s) running", others);
         if (installer && !QuietCloseRequested(args) &&
             SystemMessageBox(InstanceQuestion(others), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+            runlog::Write("the question about running instances was answered No");
             SystemMessageBox(LoadResString(IDS_SETUP_ABORTED), title, MB_OK | MB_ICONINFORMATION);
             m_exitCode = exitcode::kUserExit;
+            LogExitCode(m_exitCode);
             return TRUE;
         }
         CloseOtherInstances();
@@ -103,9 +184,11 @@ BOOL CSetupApp::InitInstance() {
         const int result = RunInstall();
         m_exitCode = exitcode::AfterInstall(result, g_setup.installFailed,
                                             RestartOperationsRegistered());
+        LogExitCode(m_exitCode);
         return result != 0;
     }
-    StartUninstall();  // returns only when the copy couldn't be started
-    m_exitCode = exitcode::kFailure;
+    // Without -wait this returns only when the copy couldn't be started.
+    m_exitCode = StartUninstall(WaitRequested(args));
+    LogExitCode(m_exitCode);
     return FALSE;
 }

@@ -17,7 +17,25 @@ std::string InstanceQuestion(int others);
 // schedules the copy's own file for deletion at the next start of Windows,
 // waits 1000 ms for the uninstaller to end, then deletes the uninstaller and
 // runs the uninstall work on its folder. When that folder (the path up to
-// its last separator) is no full path, nothing is deleted or removed. False,
-// with nothing deleted or removed, when the folder is not the product's
-// installation (IsRemovableInstallation); true otherwise.
-bool RemoveInstallationOf(const std::string& uninstallerPath);
+// its last separator) is no full path, nothing is deleted or removed.
+// With waiterPid, the id of an uninstaller that waits ("-wait") and still
+// runs: no 1000 ms wait; the uninstall work first, then the outcome is
+// reported to the uninstaller (ReportRemoval), and once its process has
+// ended (at most 60 s later) its file is deleted, or registered for
+// deletion at the next start of Windows, and the emptied folder removed.
+// Returns the removal's outcome: 0, or 1603 when nothing was removed or the
+// product's uninstall entry is still there. Nothing is deleted or removed,
+// and *refused (when given) is set, when the folder is not the product's
+// installation (IsRemovableInstallation).
+int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waiterPid = 0,
+                         bool* refused = nullptr);
+
+// Deletes the uninstaller's file; false when it stays.
+bool DeleteUninstaller(const std::string& uninstallerPath);
+
+// The run log's first lines: the program's version, its command line, its
+// role and the kind of Windows.
+void LogRunStart(const char* role);
+
+// The run log's last line: the exit code and its meaning.
+void LogExitCode(int code);

@@ -36,8 +36,55 @@ std::string InstallFolderOf(const std::string& uninstallerPath) {
     return folder;
 }
 
-ArgList ProcessArgs() {
+namespace {
+constexpr char kLogSwitch[] = "-log";
+constexpr char kWaitSwitch[] = "-wait";
+constexpr char kWaiterSwitch[] = "-waiter";
+}  // namespace
+
+std::string LogFileArgument(const ArgList& args) {
+    for (size_t i = 1; i + 1 < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], kLogSwitch)) return args[i + 1];
+    return std::string();
+}
+
+ArgList WithoutLogSwitch(const ArgList& args) {
+    ArgList kept;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0 && platform::EqualsNoCase(args[i], kLogSwitch)) {
+            ++i;  // its file name goes with it
+            continue;
+        }
+        kept.push_back(args[i]);
+    }
+    return kept;
+}
+
+bool WaitRequested(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], kWaitSwitch)) return true;
+    return false;
+}
+
+unsigned long WaiterProcessId(const ArgList& args) {
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        if (!platform::EqualsNoCase(args[i], kWaiterSwitch)) continue;
+        const std::string& number = args[i + 1];
+        if (number.empty() || number.size() > 10) return 0;
+        unsigned long long pid = 0;
+        for (char c : number) {
+            if (c < '0' || c > '9') return 0;
+            pid = pid * 10 + static_cast<unsigned>(c - '0');
+        }
+        return pid > 0xFFFFFFFFull ? 0 : static_cast<unsigned long>(pid);
+    }
+    return 0;
+}
+
+ArgList AllProcessArgs() {
     ArgList args;
     for (int i = 0; i < __argc; ++i) args.emplace_back(__argv[i] != nullptr ? __argv[i] : "");
     return args;
 }
+
+ArgList ProcessArgs() { return WithoutLogSwitch(AllProcessArgs()); }

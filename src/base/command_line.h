@@ -26,5 +26,29 @@ bool QuietCloseRequested(const ArgList& args);
 // any length.
 std::string InstallFolderOf(const std::string& uninstallerPath);
 
-// The process's own arguments as the run-time library split them.
+// "-log" (any case) takes the next argument as the run log's file. Every
+// "-log" pair is invisible to the other switches: a log named "-s" doesn't
+// make the run silent, and "-install" or "-delself" after a leading pair
+// still counts as first.
+
+// The argument after the first "-log" from position 1 on; empty when there
+// is none (a "-log" at the very end names no file).
+std::string LogFileArgument(const ArgList& args);
+
+// args without any "-log" and the argument after it.
+ArgList WithoutLogSwitch(const ArgList& args);
+
+// "-wait" (any case) at any position from 1 on: the uninstaller waits for
+// its temporary copy to finish the removal.
+bool WaitRequested(const ArgList& args);
+
+// The uninstaller's process id after "-waiter" (the temporary copy of an
+// uninstaller that waits for it); 0 when there is none or it isn't a number.
+unsigned long WaiterProcessId(const ArgList& args);
+
+// The process's own arguments as the run-time library split them, without
+// the "-log" pair (WithoutLogSwitch).
 ArgList ProcessArgs();
+
+// All of the process's own arguments, the "-log" pair included.
+ArgList AllProcessArgs();

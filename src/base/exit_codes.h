@@ -14,6 +14,18 @@ constexpr int kInstallInProgress = 1618;  // ended by another run of this progra
 constexpr int kInvalidCommandLine = 1639;  // "-delself" outside the temporary folder: nothing done
 constexpr int kRestartRequired = 3010;  // installed, finished by the next start of Windows
 
+// What code means, for the run log.
+constexpr const char* Meaning(int code) {
+    return code == kSuccess           ? "success"
+           : code == kDamagedSetup    ? "the setup's own files are damaged"
+           : code == kUserExit        ? "abandoned by the user"
+           : code == kFailure         ? "failed (something could not be placed, written or removed)"
+           : code == kInstallInProgress ? "ended by another run of this program"
+           : code == kInvalidCommandLine ? "nothing done: \"-delself\" outside the temporary folder"
+           : code == kRestartRequired ? "success; a restart of Windows completes it"
+                                      : "other";
+}
+
 // The installer's code once the install driver has returned installResult
 // (0 ran to its end, otherwise abandoned by the user). A run that
 // installed reports a failure first, then a pending restart.

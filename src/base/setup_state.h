@@ -30,6 +30,9 @@ struct SetupState {
     // Set by the install work when a manifest entry could not be placed or
     // a line of the install log could not be written.
     bool installFailed = false;
+    // The bytes of the files placement put in place (the uninstall entry's
+    // estimated size).
+    unsigned long long placedBytes = 0;
 };
 
 // Defined with the other process-wide objects, in their construction order.

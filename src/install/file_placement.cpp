@@ -14,6 +14,8 @@
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "platform/run_log.h"
+#include "platform/system_calls.h"
 #include "platform/system_library.h"
 
 using platform::FitsPathBuffer;
@@ -22,6 +24,47 @@ using platform::PathExists;
 using platform::WithSeparator;
 
 namespace {
+
+// GetTempFileNameA's folder may be at most MAX_PATH - 14 characters long.
+constexpr size_t kMaxTempFolderChars = MAX_PATH - 14;
+
+bool LogFailure(const char* why, const std::string& path, DWORD error) {
+    runlog::Writef("  FAILED %s: %s (%s)", path.c_str(), why, runlog::ErrorText(error).c_str());
+    return false;
+}
+
+// A copy onto a free name; a cut-short copy is deleted.
+bool CopyFresh(const std::string& source, const std::string& destination) {
+    if (!CopyOver(source, destination)) return LogFailure("not copied", destination, GetLastError());
+    runlog::Writef("  copied %s to %s", source.c_str(), destination.c_str());
+    return true;
+}
+
+// Replaces an existing file through a complete copy beside it. False when
+// that can't be done: *copyFailed then says whether the copy failed (the
+// file and its attributes stay as they were) or the file couldn't be
+// replaced (in use; read-only and hidden are cleared, as for any file
+// placement replaces).
+bool ReplaceExisting(const std::string& source, const std::string& destination, DWORD attributes,
+                     bool* copyFailed) {
+    *copyFailed = false;
+    platform::ClearReadOnlyAndHidden(destination);
+    // GetTempFileNameA needs room for its name in the folder's path; in a
+    // folder too deep for that the file is deleted and copied as before.
+    if (platform::ParentFolder(destination).size() > kMaxTempFolderChars) {
+        if (!DeleteFileA(destination.c_str())) return false;
+        *copyFailed = !CopyOver(source, destination);
+        return !*copyFailed;
+    }
+    if (ReplaceComplete(source, destination, copyFailed)) return true;
+    if (*copyFailed) {
+        const DWORD error = GetLastError();
+        SetFileAttributesA(destination.c_str(), attributes);
+        SetLastError(error);
+    }
+    return false;
+}
+
 
 // Whether two paths name one file, however they are spelt (other separators,
 // short names, "..").
@@ -41,6 +84,12 @@ bool SameFile(const std::string& a, const std::string& b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+ULONGLONG FileSize(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 bool HasWildcard(const std::string& pattern) {
     return pattern.find_first_of("*?") != std::string::npos;
 }
@@ -51,13 +100,22 @@ bool HasWildcard(const std::string& pattern) {
 bool PlaceCopyEntry(const std::string& argument, SourceListing* listing) {
     std::string source;
     std::string target;
-    if (SplitRename(argument, &source, &target))
-        return CopyOneFile(source, g_setup.sourceDir, g_setup.installDir, target.c_str());
+    if (SplitRename(argument, &source, &target)) {
+        if (!CopyOneFile(source, g_setup.sourceDir, g_setup.installDir, target.c_str())) return false;
+        g_setup.placedBytes += FileSize(platform::PathInsideFolder(g_setup.installDir, target));
+        return true;
+    }
     bool failed = false;
     const int copied =
         CopyMatching(argument, g_setup.installDir, g_setup.sourceDir, &failed, listing);
     // A pattern may match nothing in a release; a plain name has to be there.
-    return !failed && (copied > 0 || HasWildcard(argument));
+    if (failed || copied > 0) return !failed;
+    if (HasWildcard(argument)) {
+        runlog::Write("  nothing matches the pattern");
+        return true;
+    }
+    runlog::Writef("  FAILED %s: not found in %s", argument.c_str(), g_setup.sourceDir.c_str());
+    return false;
 }
 
 bool IsFolder(DWORD attributes) {
@@ -68,9 +126,16 @@ bool IsFolder(DWORD attributes) {
 // missing parent, a name that leaves the install folder or doesn't fit).
 bool MakeInstallSubfolder(const std::string& relative) {
     const std::string folder = platform::PathInsideFolder(g_setup.installDir, relative);
-    if (folder.empty()) return false;
-    CreateDirectoryA(folder.c_str(), nullptr);  // an existing folder is fine
-    return platform::FolderExists(folder);
+    if (folder.empty()) {
+        runlog::Write("  FAILED: the folder would lie outside the install folder");
+        return false;
+    }
+    const bool made = CreateDirectoryA(folder.c_str(), nullptr) != FALSE;  // an existing folder is fine
+    const DWORD error = GetLastError();
+    if (!platform::FolderExists(folder))
+        return LogFailure("folder not made", folder, error);
+    runlog::Writef(made ? "  made folder %s" : "  folder %s exists", folder.c_str());
+    return true;
 }
 
 // "C:\" as a folder to join to is "C:".
@@ -85,6 +150,8 @@ void PlaceFiles(const std::string& manifestPath) {
     const bool wow64 = RunningOnWow64();
     LogFile manifest(OpenLogForReading(manifestPath));
     if (!manifest) {
+        runlog::Writef("the manifest %s can't be read (%s)", manifestPath.c_str(),
+                       runlog::ErrorText(GetLastError()).c_str());
         g_setup.installFailed = true;
         return;
     }
@@ -97,20 +164,36 @@ void PlaceFiles(const std::string& manifestPath) {
     char line[kLogLineBufferSize];
     while (ReadLogLine(manifest.get(), line)) {
         const char* argument;
+        bool entryPlaced = true;
         if ((argument = EntryArgument(line, logentry::kFileCopy)) != nullptr) {
             anyEntry = true;
-            placed &= PlaceCopyEntry(argument, &listing);
+            runlog::Writef("entry \"%s\"", line);
+            entryPlaced = PlaceCopyEntry(argument, &listing);
         } else if ((argument = EntryArgument(line, logentry::kFileCopyX64)) != nullptr) {
             anyEntry = true;
-            if (wow64) placed &= PlaceCopyEntry(argument, &listing);
+            runlog::Writef("entry \"%s\"", line);
+            if (wow64)
+                entryPlaced = PlaceCopyEntry(argument, &listing);
+            else
+                runlog::Write("  skipped: 32-bit Windows");
         } else if ((argument = EntryArgument(line, logentry::kFileCopyInd)) != nullptr) {
             anyEntry = true;
-            if (LibraryMissing(argument)) placed &= PlaceCopyEntry(argument, &listing);
+            runlog::Writef("entry \"%s\"", line);
+            if (LibraryMissing(argument))
+                entryPlaced = PlaceCopyEntry(argument, &listing);
+            else
+                runlog::Write("  skipped: the system folder holds this library");
         } else if ((argument = EntryArgument(line, logentry::kMakeDir)) != nullptr) {
             anyEntry = true;
-            placed &= MakeInstallSubfolder(argument);
+            runlog::Writef("entry \"%s\"", line);
+            entryPlaced = MakeInstallSubfolder(argument);
+        } else {
+            continue;
         }
+        if (!entryPlaced) runlog::Write("  entry FAILED: passed over, the install goes on");
+        placed &= entryPlaced;
     }
+    if (!anyEntry) runlog::Write("the manifest holds no entry to place");
     if (!anyEntry || !placed) g_setup.installFailed = true;
 }
 
@@ -122,7 +205,11 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
     const std::string source = platform::PathInsideFolder(sourceFolder, name);
     const std::string destination =
         platform::PathInsideFolder(destFolder, newName != nullptr ? newName : name);
-    if (source.empty() || destination.empty()) return false;
+    if (source.empty() || destination.empty()) {
+        runlog::Writef("  FAILED %s: the name leaves its folder or names the folder itself",
+                       newName != nullptr ? newName : name.c_str());
+        return false;
+    }
     const bool sameFolder =
         platform::EqualsNoCase(WithSeparator(sourceFolder), WithSeparator(destFolder));
     if (sameFolder && newName == nullptr) return true;
@@ -131,30 +218,55 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
     // settles that case with a single look-up of the new name (Wine reads
     // the whole folder for each look-up of a name that isn't there). Every
     // other case fails here and is sorted out below.
-    if (CopyFileA(source.c_str(), destination.c_str(), TRUE)) return true;
+    if (platform::Calls().copyFile(source.c_str(), destination.c_str(), TRUE)) {
+        runlog::Writef("  copied %s to %s", source.c_str(), destination.c_str());
+        return true;
+    }
+    const DWORD freshError = GetLastError();
 
     const DWORD sourceAttributes = GetFileAttributesA(source.c_str());
-    if (sourceAttributes == INVALID_FILE_ATTRIBUTES || IsFolder(sourceAttributes)) return false;
+    if (sourceAttributes == INVALID_FILE_ATTRIBUTES || IsFolder(sourceAttributes))
+        return LogFailure("source missing or a folder", source, freshError);
     const DWORD destAttributes = GetFileAttributesA(destination.c_str());
-    if (destAttributes == INVALID_FILE_ATTRIBUTES) return CopyOver(source, destination);
+    if (destAttributes == INVALID_FILE_ATTRIBUTES) return CopyFresh(source, destination);
     // A folder in the file's place holds someone's files: it is neither
     // deleted, moved aside nor scheduled for anything.
-    if (IsFolder(destAttributes)) return false;
+    if (IsFolder(destAttributes))
+        return LogFailure("a folder is in its place", destination, ERROR_ACCESS_DENIED);
+    if (freshError != ERROR_FILE_EXISTS && freshError != ERROR_ALREADY_EXISTS) {
+        // The name was free and the copy failed part-way (a full disk): what
+        // it wrote is no file of anyone's. CopyOver removes it.
+        return CopyFresh(source, destination);
+    }
 
     // The folders may be spelt differently, or a rename may differ only in
     // letter case: deleting the destination would then delete the source.
-    if (SameFile(source, destination)) return true;
+    if (SameFile(source, destination)) {
+        runlog::Writef("  skipped %s: it is the source itself", destination.c_str());
+        return true;
+    }
 
     if (sameFolder) {
         // Renaming within the setup's own folder: a file that won't go stays.
-        if (!DeleteFileA(destination.c_str())) return true;
-        return CopyOver(source, destination);
+        if (!DeleteFileA(destination.c_str())) {
+            runlog::Writef("  skipped %s: it can't be deleted", destination.c_str());
+            return true;
+        }
+        return CopyFresh(source, destination);
     }
 
-    // DeleteFileA refuses read-only files.
-    platform::ClearReadOnlyAndHidden(destination);
-    if (DeleteFileA(destination.c_str())) return CopyOver(source, destination);
-    return ReplaceFileInUse(source, destination);
+    // The old file is replaced only by a complete copy, moved over it. A
+    // read-only or hidden file loses those bits first (a read-only file
+    // can't be replaced); they come back when the copy fails.
+    bool copyFailed = false;
+    if (ReplaceExisting(source, destination, destAttributes, &copyFailed)) {
+        runlog::Writef("  replaced %s", destination.c_str());
+        return true;
+    }
+    if (copyFailed) return LogFailure("not copied; the old file stays", destination, GetLastError());
+    const InUseReplacement how = ReplaceFileInUse(source, destination);
+    if (!Placed(how)) return LogFailure("not replaced", destination, GetLastError());
+    return true;
 }
 
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
@@ -179,14 +291,16 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
 
     std::string listed;
     bool listedIsFolder = false;
+    ULONGLONG listedSize = 0;
     if (listing != nullptr && !HasWildcard(mask) &&
-        listing->Find(searchFolder, mask, &listed, &listedIsFolder)) {
+        listing->Find(searchFolder, mask, &listed, &listedIsFolder, &listedSize)) {
         if (!PathExists(destFolder)) CreateFolderChain(destFolder);
         if (listedIsFolder) return 0;
         if (!CopyOneFile(listed, searchFolder, copyTo, nullptr)) {
             walkFailed = true;
             return 0;
         }
+        g_setup.placedBytes += listedSize;
         return 1;
     }
 
@@ -205,6 +319,7 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
             walkFailed = true;
             break;
         }
+        g_setup.placedBytes += (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         ++copied;
     } while (FindNextFileA(search.get(), &found));
     return copied;

@@ -2,14 +2,18 @@
 
 #include <windows.h>
 
-#include "platform/paths.h"
 #include "platform/deferred_ops.h"
+#include "platform/handles.h"
+#include "platform/paths.h"
+#include "platform/run_log.h"
+#include "platform/system_calls.h"
 
 namespace {
 
 constexpr char kAsideSuffix[] = ".old";
 constexpr char kSecondAsideSuffix[] = "2";
 constexpr char kFreshCopySuffix[] = ".new";
+constexpr char kTempPrefix[] = "tav";
 
 // The name to move destination to, or empty when no usable name fits.
 std::string AsideName(const std::string& destination) {
@@ -25,44 +29,102 @@ std::string AsideName(const std::string& destination) {
     return aside;
 }
 
+// Whether the source of a failed copy can be read: then the copy got as far
+// as creating its destination, and what is there is a cut-short copy.
+bool SourceReadable(const std::string& source) {
+    platform::KernelHandle file(CreateFileA(source.c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+    return file.valid();
+}
+
+bool CopyFile(const std::string& source, const std::string& destination, BOOL failIfExists) {
+    return platform::Calls().copyFile(source.c_str(), destination.c_str(), failIfExists) != FALSE;
+}
+
 }  // namespace
 
 bool CopyOver(const std::string& source, const std::string& destination) {
-    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
+    if (CopyFile(source, destination, FALSE)) return true;
+    const DWORD error = GetLastError();
+    // A copy cut short (a full disk) leaves what it wrote; the caller only
+    // copies over names that are free, so nothing of value is deleted.
+    const DWORD attributes = GetFileAttributesA(destination.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        SourceReadable(source))
+        DeleteFileA(destination.c_str());
+    SetLastError(error);
+    return false;
 }
 
-bool ReplaceFileInUse(const std::string& source, const std::string& destination) {
+bool ReplaceComplete(const std::string& source, const std::string& destination, bool* copyFailed) {
+    if (copyFailed != nullptr) *copyFailed = false;
+    char temp[MAX_PATH] = {0};
+    const std::string folder = platform::ParentFolder(destination);
+    // GetTempFileNameA makes the file; it is always deleted or moved below.
+    if (folder.empty() || GetTempFileNameA(folder.c_str(), kTempPrefix, 0, temp) == 0) return false;
+    DWORD error = ERROR_SUCCESS;
+    if (CopyFile(source, temp, FALSE)) {
+        if (MoveFileExA(temp, destination.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        error = GetLastError();
+    } else {
+        error = GetLastError();
+        if (copyFailed != nullptr) *copyFailed = true;
+    }
+    DeleteFileA(temp);
+    SetLastError(error);
+    return false;
+}
+
+InUseReplacement ReplaceFileInUse(const std::string& source, const std::string& destination) {
     // A running executable can't be deleted or overwritten but can be
     // renamed; the process keeps running from the renamed file.
     std::string aside = AsideName(destination);
     if (!aside.empty() && MoveFileA(destination.c_str(), aside.c_str())) {
         if (CopyOver(source, destination)) {
             DeleteAtRestart(aside);
-            return true;
+            runlog::Writef("  moved the file in use aside to %s (deleted at the next start of Windows)",
+                           aside.c_str());
+            return InUseReplacement::kMovedAside;
         }
         // Without the new copy the old file must stay the installed one,
         // not vanish at the next start.
+        const DWORD error = GetLastError();
         MoveFileA(aside.c_str(), destination.c_str());
-        return false;
+        SetLastError(error);
+        return InUseReplacement::kFailed;
     }
 
     // Opened without FILE_SHARE_DELETE: the file can't even be moved. Leave
     // the fresh copy beside it and let the next start swap them; the old
     // file's deletion is registered only once the fresh copy exists, and
     // before the rename, which would fail onto an existing name.
+    const DWORD moveError = GetLastError();
     std::string fresh = destination + kFreshCopySuffix;
-    if (platform::FitsPathBuffer(fresh)) {
-        // A fresh copy already waiting means an earlier run registered the
-        // swap. Registering it again would delete the swapped-in file at the
-        // restart, after the first rename; refreshing the copy is enough, and
-        // removing it first would leave the registered deletion without its
-        // replacement if the copy then failed.
-        const bool swapPending = platform::PathExists(fresh);
-        if (CopyOver(source, fresh) && !swapPending) {
-            DeleteAtRestart(destination);
-            RenameAtRestart(destination, fresh);
-        }
+    if (!platform::FitsPathBuffer(fresh)) {
+        SetLastError(moveError);
+        return InUseReplacement::kFailed;
     }
-    // Normally refused while the file is still locked.
-    return CopyOver(source, destination);
+    // A fresh copy already waiting means an earlier run registered the
+    // swap. Registering it again would delete the swapped-in file at the
+    // restart, after the first rename; refreshing the copy is enough. It is
+    // refreshed only through a complete copy: a cut-short one would be
+    // swapped in at the restart.
+    if (platform::PathExists(fresh)) {
+        if (!ReplaceComplete(source, fresh)) return InUseReplacement::kFailed;
+        runlog::Writef("  refreshed %s, whose swap an earlier run registered for the next start of Windows",
+                       fresh.c_str());
+        return InUseReplacement::kSwapRefreshed;
+    }
+    if (!CopyOver(source, fresh)) return InUseReplacement::kFailed;
+    if (!DeleteAtRestart(destination) || !RenameAtRestart(destination, fresh)) {
+        // Neither mechanism took the swap: the fresh copy would never be used.
+        const DWORD error = GetLastError();
+        DeleteFileA(fresh.c_str());
+        SetLastError(error);
+        return InUseReplacement::kFailed;
+    }
+    runlog::Writef("  wrote %s; the file in use is replaced by it at the next start of Windows",
+                   fresh.c_str());
+    return InUseReplacement::kSwapRegistered;
 }

@@ -24,6 +24,7 @@
 #include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
+#include "platform/run_log.h"
 #include "resources/resource.h"
 #include "wizard/setup_dlg.h"
 
@@ -87,8 +88,10 @@ void ReadInstallOptions(const ArgList& args) {
 }
 
 [[noreturn]] void StopDamagedSetup() {
+    runlog::Write("the setup's own files are damaged: no manifest, or Tavlo6.exe without a usable version");
     AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);
     OpenAddress(product::kWebSite);
+    runlog::Writef("exit code %d: %s", exitcode::kDamagedSetup, exitcode::Meaning(exitcode::kDamagedSetup));
     exit(exitcode::kDamagedSetup);
 }
 
@@ -148,7 +151,10 @@ int RunInstall() {
         } else {
             std::string question =
                 FormatVersionQuestion(installed, g_setup.version, newNumber < installedNumber);
-            if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) return 1;
+            if (AppMessageBox(question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                runlog::Write("the version question was answered No");
+                return 1;
+            }
         }
         // Where nothing tells the mode, as a fresh install would choose.
         g_setup.allUsers = PreviousAllUsers(g_setup.silent);
@@ -159,6 +165,8 @@ int RunInstall() {
         !platform::PathExists(g_setup.sourceDir + product::kLogSuffix))
         StopDamagedSetup();
 
+    runlog::Writef("%s of version %s from %s", g_setup.freshInstall ? "fresh install" : "re-install",
+                   VersionText(g_setup.version).c_str(), g_setup.sourceDir.c_str());
     if (g_setup.silent) {
         if (g_setup.freshInstall) g_setup.allUsers = true;
         RunInstallSequence();
@@ -168,7 +176,10 @@ int RunInstall() {
         if (app != nullptr) app->m_pMainWnd = &wizard;
         INT_PTR result = wizard.DoModal();
         if (app != nullptr && app->m_pMainWnd == &wizard) app->m_pMainWnd = nullptr;
-        if (result != IDOK) return 1;
+        if (result != IDOK) {
+            runlog::Write("the wizard was cancelled");
+            return 1;
+        }
     }
 
     SetCurrentDirectoryA(g_setup.installDir.c_str());

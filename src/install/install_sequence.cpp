@@ -12,6 +12,7 @@
 #include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "log/log_replay.h"
+#include "platform/run_log.h"
 
 #include <windows.h>
 
@@ -52,7 +53,8 @@ std::string MakeGroupFolder(const std::string& programs, const std::string& logP
     for (size_t i = 1; i < group.size(); ++i)
         if (group[i] == '\\')
             CreateDirectoryA((programs + "\\" + group.substr(0, i)).c_str(), nullptr);
-    CreateDirectoryA(folder.c_str(), nullptr);
+    if (CreateDirectoryA(folder.c_str(), nullptr))
+        runlog::Writef("made the program group folder %s", folder.c_str());
     if (!AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
     return folder;
 }
@@ -72,6 +74,8 @@ void TakeOverSettingsFile() {
 }  // namespace
 
 int RunInstallSequence() {
+    runlog::Writef("install folder %s, for %s", g_setup.installDir.c_str(),
+                   g_setup.allUsers ? "all users" : "the current user");
     if (!g_setup.freshInstall) RemovePreviousInstallation();
 
     PlaceFiles(g_setup.sourceDir + product::kLogSuffix);
@@ -79,9 +83,12 @@ int RunInstallSequence() {
     // Without the manifest's lines in the install log, the removal would
     // know nothing of the files just placed.
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
+    runlog::Write("the install log:");
     if (CopyMatching(product::kLogName, g_setup.installDir, g_setup.sourceDir) != 1 ||
-        !AppendLogLine(logPath, ""))
+        !AppendLogLine(logPath, "")) {
+        runlog::Writef("  FAILED: the install log %s can't be written", logPath.c_str());
         g_setup.installFailed = true;
+    }
 
     // The uninstaller is what cleans up after the product: without it in
     // place, an uninstall entry and shortcuts would point at nothing and

@@ -8,6 +8,7 @@
 #include "base/setup_state.h"
 #include "base/version.h"
 #include "framework/string_table.h"
+#include "platform/format_text.h"
 #include "platform/registry_access.h"
 #include "resources/resource.h"
 
@@ -37,4 +38,36 @@ void RegisterProduct() {
     // access to HKEY_LOCAL_MACHINE): the install goes on regardless.
     for (const auto& value : uninstallEntry)
         WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+    WriteUninstallDetails();
+}
+
+void WriteUninstallDetails() {
+    const std::string& dir = g_setup.installDir;
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    const struct {
+        const char* name;
+        std::string data;
+    } texts[] = {
+        {"DisplayIcon", dir + product::kMainExeSuffix},
+        {"InstallLocation", dir},
+        {"InstallDate", platform::FormatText("%04u%02u%02u", today.wYear, today.wMonth, today.wDay)},
+        // The switch that waits makes the command's end the removal's end.
+        {"QuietUninstallString", '"' + dir + product::kUninstallerSuffix + "\" -s -wait"},
+    };
+    for (const auto& value : texts)
+        WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+
+    // Kilobytes, rounded up; a size beyond a DWORD's range is capped.
+    const unsigned long long kilobytes = (g_setup.placedBytes + 1023) / 1024;
+    const struct {
+        const char* name;
+        DWORD data;
+    } numbers[] = {
+        {"EstimatedSize", kilobytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(kilobytes)},
+        {"NoModify", 1},
+        {"NoRepair", 1},
+    };
+    for (const auto& value : numbers)
+        WriteRegDword(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
 }

@@ -8,5 +8,13 @@
 // last two at least two digits), "Publisher", "UninstallString" (the
 // uninstaller's path in double quotes) and "URLInfoAbout". Reads installDir,
 // allUsers and version of g_setup. A failed write is passed over; the rest
-// are still attempted.
+// are still attempted. Then WriteUninstallDetails.
 void RegisterProduct();
+
+// The uninstall entry's further values, which deployment tools and the
+// control panel read: "DisplayIcon" (Tavlo6.exe's path), "InstallLocation"
+// (installDir), "InstallDate" (today, yyyymmdd, local time),
+// "QuietUninstallString" (the quoted uninstaller with " -s -wait"), and as
+// REG_DWORD "EstimatedSize" (placedBytes in KB, rounded up), "NoModify" and
+// "NoRepair" (1). Failed writes are passed over.
+void WriteUninstallDetails();

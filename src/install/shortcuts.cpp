@@ -11,6 +11,7 @@
 #include "log/install_log.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/run_log.h"
 #include "resources/resource.h"
 
 namespace {
@@ -74,6 +75,11 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
     if (workingFolder != nullptr) link->SetWorkingDirectory(workingFolder);
 
     hr = file->Save(widePath, TRUE);
+    if (SUCCEEDED(hr))
+        runlog::Writef("shortcut saved: %s", linkPath.c_str());
+    else
+        runlog::Writef("shortcut NOT saved: %s (error 0x%08lX)", linkPath.c_str(),
+                       static_cast<unsigned long>(hr));
     // Only a saved link is logged: the uninstaller deletes exactly what the
     // log names, and a missing folder must not leave an entry behind.
     if (SUCCEEDED(hr) &&

@@ -30,7 +30,8 @@ const SourceListing::Folder& SourceListing::Listed(const std::string& folder,
     if (!search) return listing;
     do {
         Entry entry{std::wstring(), found.cFileName,
-                    (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, false};
+                    (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, false,
+                    (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
         if (entry.name == "." || entry.name == ".." || !platform::CaseFoldedName(entry.name, &entry.key))
             continue;
         listing.entries.push_back(std::move(entry));
@@ -45,7 +46,7 @@ const SourceListing::Folder& SourceListing::Listed(const std::string& folder,
 }
 
 bool SourceListing::Find(const std::string& folder, const std::string& name, std::string* spelling,
-                         bool* isFolder) {
+                         bool* isFolder, ULONGLONG* size) {
     std::wstring folderKey;
     std::wstring key;
     if (!platform::CaseFoldedName(folder, &folderKey) || !platform::CaseFoldedName(name, &key))
@@ -55,5 +56,6 @@ bool SourceListing::Find(const std::string& folder, const std::string& name, std
     if (at == listing.entries.end() || at->key != key || at->ambiguous) return false;
     *spelling = at->name;
     *isFolder = at->isFolder;
+    if (size != nullptr) *size = at->size;
     return true;
 }

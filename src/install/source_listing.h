@@ -13,7 +13,7 @@ public:
     // The entry that a directory search for name (no wildcard, no folder
     // part) in folder (a full path without a trailing backslash) would
     // report, as the folder stood when it was first listed: its spelling
-    // on disk and whether it is a folder. False when the listing can't
+    // on disk, whether it is a folder and its size. False when the listing can't
     // answer: the folder can't be listed, the name isn't in it, the name or
     // the folder isn't text in the ANSI code page, or the name matches
     // more than one entry (a case-sensitive file system may hold "a.txt"
@@ -21,7 +21,7 @@ public:
     // the listing, short (8.3) names and names with trailing dots are
     // still found.
     bool Find(const std::string& folder, const std::string& name, std::string* spelling,
-              bool* isFolder);
+              bool* isFolder, ULONGLONG* size = nullptr);
 
 private:
     struct Entry {
@@ -29,6 +29,7 @@ private:
         std::string name;
         bool isFolder;
         bool ambiguous;
+        ULONGLONG size;
     };
     struct Folder {
         std::wstring key;

@@ -8,6 +8,7 @@
 #include "instances/instance_manager.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/run_log.h"
 #include "platform/system_calls.h"
 
 namespace {
@@ -58,8 +59,11 @@ void CloseOtherInstances() {
         // What the product does with the request is its own affair; it is
         // ended all the same, so unsaved work is lost (the user was warned).
         PostMessageA(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);
+        runlog::Writef("asked instance %lu to close", static_cast<unsigned long>(pid));
         platform::Calls().sleep(10);
         platform::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
-        if (process) TerminateProcess(process.get(), InstanceExitCode(image));
+        const bool ended = process && TerminateProcess(process.get(), InstanceExitCode(image));
+        runlog::Writef(ended ? "ended instance %lu" : "instance %lu had ended already",
+                       static_cast<unsigned long>(pid));
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "platform/run_log.h"
 #include "log/shortcut_folders.h"
 
 namespace {
@@ -62,7 +63,12 @@ void RemoveGroupFolder(const char* logged, const std::vector<std::string>& progr
 // and the product's files may have been shipped with either attribute.
 bool DeleteProductFile(const std::string& path) {
     platform::ClearReadOnlyAndHidden(path);
-    return DeleteFileA(path.c_str()) != FALSE;
+    const bool deleted = DeleteFileA(path.c_str()) != FALSE;
+    if (deleted)
+        runlog::Writef("deleted %s", path.c_str());
+    else
+        runlog::Writef("NOT deleted %s (%s)", path.c_str(), runlog::ErrorText(GetLastError()).c_str());
+    return deleted;
 }
 
 // Deletes the default-named shortcut and program group below the three
@@ -98,7 +104,8 @@ void RemoveLoggedLinks(const std::string& logPath) {
     while (ReadLogLine(log.get(), line)) {
         if (const char* logged = EntryArgument(line, logentry::kShellLink)) {
             const std::string link = DeletableShortcut(logged, shortcutFolders);
-            if (!link.empty()) DeleteFileA(link.c_str());
+            if (!link.empty() && DeleteFileA(link.c_str()))
+                runlog::Writef("deleted shortcut %s", link.c_str());
         }
     }
     rewind(log.get());
@@ -134,7 +141,8 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
         if (const char* sub = EntryArgument(line, logentry::kMakeDir)) {
             // Only a folder below the one replayed: not it, nor one above.
             const std::string path = platform::PathInsideFolder(folder, sub);
-            if (!path.empty()) RemoveDirectoryA(path.c_str());
+            if (!path.empty() && RemoveDirectoryA(path.c_str()))
+                runlog::Writef("removed folder %s", path.c_str());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/run_log.h"
 #include "platform/system_calls.h"
 
 namespace {
@@ -45,6 +46,8 @@ bool DeleteAtRestart(const std::string& path) {
         platform::Calls().moveFileEx(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ||
         AppendWininitEntry("NUL", path);
     g_registered = g_registered || taken;
+    runlog::Writef("deletion at the next start of Windows %s: %s", taken ? "registered" : "NOT registered",
+                   path.c_str());
     return taken;
 }
 
@@ -54,6 +57,8 @@ bool RenameAtRestart(const std::string& target, const std::string& source) {
         platform::Calls().moveFileEx(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) ||
         AppendWininitEntry(target, source);
     g_registered = g_registered || taken;
+    runlog::Writef("rename at the next start of Windows %s: %s to %s",
+                   taken ? "registered" : "NOT registered", source.c_str(), target.c_str());
     return taken;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/registry_access.h"
 
 #include "platform/handles.h"
+#include "platform/run_log.h"
 
 std::string ReadRegString(HKEY root, const std::string& subkey, const std::string& valueName) {
     char buffer[MAX_PATH] = {0};
@@ -18,11 +19,42 @@ std::string ReadRegString(HKEY root, const std::string& subkey, const std::strin
     return buffer;
 }
 
+const char* RootName(HKEY root) {
+    if (root == HKEY_LOCAL_MACHINE) return "HKLM";
+    if (root == HKEY_CURRENT_USER) return "HKCU";
+    if (root == HKEY_USERS) return "HKU";
+    if (root == HKEY_CLASSES_ROOT) return "HKCR";
+    return "key";
+}
+
+namespace {
+
+bool WriteValue(HKEY root, const std::string& subkey, const char* valueName, DWORD type,
+                const BYTE* data, DWORD size, const std::string& shown) {
+    platform::RegKey key;
+    LONG result = RegCreateKeyA(root, subkey.c_str(), key.receive());
+    if (result == ERROR_SUCCESS) result = RegSetValueExA(key.get(), valueName, 0, type, data, size);
+    const char* name = valueName != nullptr ? valueName : "(default)";
+    if (result == ERROR_SUCCESS)
+        runlog::Writef("registry value written: %s\\%s\\%s = %s", RootName(root), subkey.c_str(), name,
+                       shown.c_str());
+    else
+        runlog::Writef("registry value NOT written: %s\\%s\\%s (%s)", RootName(root), subkey.c_str(),
+                       name, runlog::ErrorText(static_cast<DWORD>(result)).c_str());
+    return result == ERROR_SUCCESS;
+}
+
+}  // namespace
+
 bool WriteRegString(HKEY root, const std::string& subkey, const char* valueName,
                     const std::string& data) {
-    platform::RegKey key;
-    if (RegCreateKeyA(root, subkey.c_str(), key.receive()) != ERROR_SUCCESS) return false;
-    return RegSetValueExA(key.get(), valueName, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(data.c_str()),
-                          static_cast<DWORD>(data.size() + 1)) == ERROR_SUCCESS;
+    return WriteValue(root, subkey, valueName, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                      static_cast<DWORD>(data.size() + 1), '"' + data + '"');
+}
+
+bool WriteRegDword(HKEY root, const std::string& subkey, const char* valueName, DWORD data) {
+    char shown[16];
+    wsprintfA(shown, "%lu", static_cast<unsigned long>(data));
+    return WriteValue(root, subkey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
+                      sizeof data, shown);
 }

@@ -14,3 +14,11 @@ std::string ReadRegString(HKEY root, const std::string& subkey, const std::strin
 // A null value name writes the default value. False on any failure.
 bool WriteRegString(HKEY root, const std::string& subkey, const char* valueName,
                     const std::string& data);
+
+// Creates the key path as needed and stores data as REG_DWORD. False on any
+// failure.
+bool WriteRegDword(HKEY root, const std::string& subkey, const char* valueName, DWORD data);
+
+// "HKLM", "HKCU", "HKU", "HKCR" for the predefined keys, else "key": how the
+// run log names a registry root.
+const char* RootName(HKEY root);

@@ -8,6 +8,9 @@ namespace platform {
 
 struct SystemCalls {
     BOOL(WINAPI* moveFileEx)(LPCSTR, LPCSTR, DWORD) = MoveFileExA;
+    // The copies of file placement: a test makes one fail part-way, as on a
+    // full disk, which Wine can't easily be made to have.
+    BOOL(WINAPI* copyFile)(LPCSTR, LPCSTR, BOOL) = CopyFileA;
     VOID(WINAPI* sleep)(DWORD) = Sleep;
 };
 

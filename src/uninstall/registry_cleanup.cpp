@@ -4,6 +4,8 @@
 
 #include "base/product.h"
 #include "platform/handles.h"
+#include "platform/registry_access.h"
+#include "platform/run_log.h"
 
 namespace {
 
@@ -65,11 +67,14 @@ bool RestoreImageType(HKEY typeKey, const char* valueName) {
     if (application.find(product::kMainExe) == std::string::npos) return false;
 
     std::string former;
-    if (ReadStringValue(typeKey, product::kOldHandlerValue, &former) && !former.empty())
+    if (ReadStringValue(typeKey, product::kOldHandlerValue, &former) && !former.empty()) {
         RegSetValueExA(typeKey, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(former.c_str()),
                        static_cast<DWORD>(former.size() + 1));
-    else
+        runlog::Writef("image type given back to \"%s\"", former.c_str());
+    } else {
         RegDeleteValueA(typeKey, valueName);
+        runlog::Writef("image type association \"%s\" deleted", application.c_str());
+    }
     RegDeleteValueA(typeKey, product::kOldHandlerValue);  // a missing value is no error
     return true;
 }
@@ -105,11 +110,43 @@ void DeleteKeyIfNoSubkeys(HKEY root, const std::string& path) {
     if (subkeys == 0) RegDeleteKeyA(root, path.c_str());
 }
 
+namespace {
+
+// Deletes a key with its values (and subkeys) and logs what happened; a
+// missing key is not worth a line.
+void DeleteLoggedKey(HKEY root, const char* path) {
+    RegKey existing;
+    const bool existed = RegOpenKeyExA(root, path, 0, KEY_READ, existing.receive()) == ERROR_SUCCESS;
+    existing.reset();
+    const bool deleted = DeleteKeyTree(root, path);
+    if (existed)
+        runlog::Writef("registry key %s %s\\%s with its values", deleted ? "deleted:" : "NOT deleted:",
+                       RootName(root), path);
+}
+
+void DeleteLoggedSubkey(HKEY root, const char* parent, const char* name) {
+    RegKey key = OpenKey(root, parent);
+    if (!key) return;
+    RegKey existing;
+    const bool existed =
+        RegOpenKeyExA(key.get(), name, 0, KEY_READ, existing.receive()) == ERROR_SUCCESS;
+    existing.reset();
+    const LONG result = RegDeleteKeyA(key.get(), name);
+    if (!existed) return;
+    if (result == ERROR_SUCCESS)
+        runlog::Writef("registry key deleted: %s\\%s\\%s with its values", RootName(root), parent, name);
+    else
+        runlog::Writef("registry key NOT deleted: %s\\%s\\%s (%s)", RootName(root), parent, name,
+                       runlog::ErrorText(static_cast<DWORD>(result)).c_str());
+}
+
+}  // namespace
+
 void RemoveProductKeys() {
     // Every result is ignored: without the rights for a key, or when it is
     // missing, the cleanup goes on with the next.
-    DeleteKeyTree(HKEY_LOCAL_MACHINE, product::kProductKey);
-    DeleteKeyTree(HKEY_CURRENT_USER, product::kProductKey);
+    DeleteLoggedKey(HKEY_LOCAL_MACHINE, product::kProductKey);
+    DeleteLoggedKey(HKEY_CURRENT_USER, product::kProductKey);
     DeleteKeyIfNoSubkeys(HKEY_LOCAL_MACHINE, product::kMakerKey);
     DeleteKeyIfNoSubkeys(HKEY_CURRENT_USER, product::kMakerKey);
 
@@ -124,12 +161,10 @@ void RemoveProductKeys() {
         DeleteKeyIfNoSubkeys(key.get(), product::kMakerKey);
     }
 
-    DeleteKeyTree(HKEY_CLASSES_ROOT, product::kDocumentType);
+    DeleteLoggedKey(HKEY_CLASSES_ROOT, product::kDocumentType);
 
-    if (RegKey uninstall = OpenKey(HKEY_LOCAL_MACHINE, product::kUninstallParentKey))
-        RegDeleteKeyA(uninstall.get(), product::kName);
-    if (RegKey appPaths = OpenKey(HKEY_LOCAL_MACHINE, product::kAppPathsKey))
-        RegDeleteKeyA(appPaths.get(), product::kMainExe);
+    DeleteLoggedSubkey(HKEY_LOCAL_MACHINE, product::kUninstallParentKey, product::kName);
+    DeleteLoggedSubkey(HKEY_LOCAL_MACHINE, product::kAppPathsKey, product::kMainExe);
 }
 
 bool RestoreImageAssociations() {

@@ -4,21 +4,27 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "base/exit_codes.h"
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "platform/deferred_ops.h"
+#include "platform/format_text.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
+#include "platform/run_log.h"
 #include "log/log_replay.h"
 #include "uninstall/registry_cleanup.h"
+#include "uninstall/removal_handshake.h"
 
 namespace {
 
 constexpr const char kCopyPrefix[] = "uni";
 constexpr const char kSelfDeleteSwitch[] = "-delself";
 constexpr const char kSilentSwitch[] = "-s";
+constexpr const char kLogSwitch[] = "-log";
+constexpr const char kWaiterSwitch[] = "-waiter";
 
 // GetTempFileNameA's folder may be at most MAX_PATH - 14 characters long:
 // the name it adds (prefix, hex number, ".tmp") and the terminator must
@@ -41,17 +47,24 @@ std::string MakeTempCopyName(const std::string& folder) {
     return name;
 }
 
+int NotHandedOver(const std::string& why) {
+    runlog::Writef("removal NOT handed over: %s (%s)", why.c_str(),
+                   runlog::ErrorText(GetLastError()).c_str());
+    return exitcode::kFailure;
+}
+
 }  // namespace
 
-void StartUninstall() {
+int StartUninstall(bool waitForRemoval) {
     const std::string folder = TempFolder();
-    if (folder.empty()) return;
+    if (folder.empty()) return NotHandedOver("the temporary folder's path is too long");
     const std::string copyPath = MakeTempCopyName(folder);
-    if (copyPath.empty()) return;
+    if (copyPath.empty()) return NotHandedOver("no temporary file can be made in " + folder);
     // ModulePath is empty when the own path doesn't fit a path buffer. A
     // failed or partial copy can't be started; its temporary file stays.
     const std::string ownPath = ModulePath();
-    if (ownPath.empty() || !CopyFileA(ownPath.c_str(), copyPath.c_str(), FALSE)) return;
+    if (ownPath.empty() || !CopyFileA(ownPath.c_str(), copyPath.c_str(), FALSE))
+        return NotHandedOver("the uninstaller can't be copied to " + copyPath);
     // The copy registers its own deletion too, but only once it runs: one
     // ended before its first instruction would otherwise stay for good.
     DeleteAtRestart(copyPath);
@@ -59,7 +72,25 @@ void StartUninstall() {
     std::string commandLine = platform::QuoteIfNeeded(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
                               platform::QuoteIfNeeded(ownPath);
     if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
-    if (!platform::StartProcess(copyPath.c_str(), commandLine)) return;
+    // The copy appends to the same log, named in full.
+    if (runlog::Active())
+        commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteIfNeeded(runlog::Path());
+    // Made before the copy starts, so that its report can't come too early.
+    std::unique_ptr<CRemovalWait> wait;
+    if (waitForRemoval) {
+        wait.reset(new CRemovalWait());
+        if (!wait->valid()) return NotHandedOver("the events to wait on can't be made");
+        commandLine += platform::FormatText(" %s %lu", kWaiterSwitch,
+                                            static_cast<unsigned long>(GetCurrentProcessId()));
+    }
+    runlog::Writef("starting the temporary copy: %s", commandLine.c_str());
+    platform::KernelHandle copy = platform::StartProcess(copyPath.c_str(), commandLine);
+    if (!copy) return NotHandedOver("the temporary copy can't be started");
+    if (wait) {
+        runlog::Write("waiting for the temporary copy to finish the removal");
+        return wait->Wait(copy.get());
+    }
+    runlog::Writef("exit code %d: handed over to the temporary copy", exitcode::kSuccess);
 
     // The copy takes this process's place, as an exec call would: nothing of
     // the uninstaller may run after it has started. exit() would run the

@@ -37,6 +37,11 @@ const Registered kRegistered[] = {
     {expected::kUninstallKey, "DisplayName"}, {expected::kUninstallKey, "DisplayVersion"},
     {expected::kUninstallKey, "Publisher"},   {expected::kUninstallKey, "UninstallString"},
     {expected::kUninstallKey, "URLInfoAbout"},
+    // The details deployment tools read.
+    {expected::kUninstallKey, "DisplayIcon"},   {expected::kUninstallKey, "InstallLocation"},
+    {expected::kUninstallKey, "InstallDate"},   {expected::kUninstallKey, "EstimatedSize"},
+    {expected::kUninstallKey, "NoModify"},      {expected::kUninstallKey, "NoRepair"},
+    {expected::kUninstallKey, "QuietUninstallString"},
 };
 
 // The sample release installed silently with its defaults: for all users,

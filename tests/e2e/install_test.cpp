@@ -89,6 +89,30 @@ TEST_F(InstallTest, FreshSilentInstallForAllUsers) {
     EXPECT_EQ(Hklm(expected::kUninstallKey, "Publisher"), "Orvane Technology LLC");
     EXPECT_EQ(Hklm(expected::kUninstallKey, "UninstallString"), "\"" + dir + "\\TavUnInst.exe\"");
     EXPECT_EQ(Hklm(expected::kUninstallKey, "URLInfoAbout"), "http://www.orvane.example");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "DisplayIcon"), dir + "\\Tavlo6.exe");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "InstallLocation"), dir);
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "QuietUninstallString"),
+              "\"" + dir + "\\TavUnInst.exe\" -s -wait");
+    EXPECT_EQ(Hklm(expected::kUninstallKey, "InstallDate").size(), 8u);
+    // The placed files' sizes in KB, rounded up: the manifest's copies and
+    // the manifest itself (the settings file is no manifest entry).
+    unsigned long long bytes = 0;
+    for (const char* name : {"Tavlo6.exe", "TavUnInst.exe", "Tavlo6Man.chm", "readme.txt", "HomePage.url",
+                             "agreement.txt", "Samples\\Harbour.tvs", "Samples\\Sunset.tvs", "TavUnInst.log"})
+        bytes += ReadFileText(source + "\\" + name).size();
+    {
+        platform::RegKey key;
+        DWORD size = 0;
+        DWORD data = 0;
+        DWORD type = REG_NONE;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, expected::kUninstallKey, 0, KEY_READ, key.receive()),
+                  ERROR_SUCCESS);
+        size = sizeof data;
+        ASSERT_EQ(RegQueryValueExA(key.get(), "EstimatedSize", nullptr, &type,
+                                   reinterpret_cast<BYTE*>(&data), &size), ERROR_SUCCESS);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(data, (bytes + 1023) / 1024);
+    }
     // Written to the 32-bit view only.
     platform::RegKey native;
     EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, expected::kProductKey, 0, KEY_READ | KEY_WOW64_64KEY,

@@ -42,6 +42,58 @@ TEST(CommandLine, SwitchTable) {
     }
 }
 
+// "-log FILE" anywhere: the file name is taken whole and never read as a
+// switch, and the other switches keep their places as if the pair weren't there.
+TEST(CommandLine, LogSwitchIsInvisibleToTheOtherSwitches) {
+    const struct {
+        const char* note;
+        ArgList args;
+        const char* logFile;
+        bool silent;
+        bool selfDelete;
+        bool installer;
+        bool quietClose;
+    } cases[] = {
+        {"no log", {"C:\\src\\setup.exe", "-s"}, "", true, false, true, false},
+        {"log after -s", {"C:\\src\\setup.exe", "-s", "-log", "C:\\l.txt"}, "C:\\l.txt", true, false, true, false},
+        {"log named -s is no silent switch", {"C:\\src\\setup.exe", "-log", "-s"}, "-s", false, false, true, false},
+        {"-LOG in upper case", {"C:\\src\\setup.exe", "-LOG", "x.log", "-s"}, "x.log", true, false, true, false},
+        {"-install after a leading log", {"C:\\T\\a.exe", "-log", "x.log", "-install", "-s"}, "x.log", true, false, true, true},
+        {"log between -install and -s", {"C:\\T\\a.exe", "-install", "-log", "x.log", "-s"}, "x.log", true, false, true, true},
+        {"log named /s is no quiet close", {"C:\\T\\a.exe", "-install", "-log", "/s"}, "/s", false, false, true, false},
+        {"copy with log after its path", {"C:\\Temp\\uni1.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-s", "-log", "C:\\a b\\l.txt"}, "C:\\a b\\l.txt", true, true, false, true},
+        {"-log at the end names nothing", {"C:\\src\\setup.exe", "-s", "-log"}, "", true, false, true, false},
+        {"the first log counts", {"C:\\src\\setup.exe", "-log", "a", "-log", "b"}, "a", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(LogFileArgument(c.args), c.logFile);
+        const ArgList rest = WithoutLogSwitch(c.args);
+        EXPECT_EQ(ScanSilent(rest), c.silent);
+        EXPECT_EQ(IsSelfDeleteMode(rest), c.selfDelete);
+        EXPECT_EQ(IsInstallerRole(rest, rest[0]), c.installer);
+        EXPECT_EQ(QuietCloseRequested(rest), c.quietClose);
+    }
+}
+
+TEST(CommandLine, WaitSwitches) {
+    EXPECT_TRUE(WaitRequested({"C:\\P\\TavUnInst.exe", "-s", "-WAIT"}));
+    EXPECT_FALSE(WaitRequested({"C:\\P\\TavUnInst.exe", "-s"}));
+    EXPECT_FALSE(WaitRequested({"C:\\P\\-wait"}));  // the program path is no switch
+    const struct {
+        ArgList args;
+        unsigned long pid;
+    } cases[] = {
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234"}, 1234},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter"}, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "12x"}, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "99999999999"}, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", ""}, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe"}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WaiterProcessId(c.args), c.pid);
+}
+
 TEST(CommandLine, InstallFolderKeepsTrailingBackslash) {
     EXPECT_EQ(InstallFolderOf("C:\\Program Files\\Tavelon 6\\TavUnInst.exe"),
               "C:\\Program Files\\Tavelon 6\\");

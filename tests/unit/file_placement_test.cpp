@@ -10,6 +10,7 @@
 #include "install/file_placement.h"
 #include "platform/handles.h"
 #include "platform/processes.h"
+#include "platform/system_calls.h"
 #include "planting.h"
 #include "prefix_snapshot.h"
 #include "sandbox.h"
@@ -494,9 +495,11 @@ TEST_F(FileInUse, UnmovableFileIsReplacedThroughNewAtRestart) {
         // No write sharing either, so that the direct copy is refused too.
         platform::KernelHandle lock = HoldOpen(m_exe, FILE_SHARE_READ);
         ASSERT_TRUE(lock);
-        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+        // Placed: the new content is registered to take the old file's place.
+        EXPECT_TRUE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
         EXPECT_TRUE(ReadFileText(m_exe) == m_oldImage);
         EXPECT_EQ(ReadFileText(m_exe + ".new"), "new build");
+        EXPECT_EQ(PendingFileOperations().size(), 4u);  // the deletion, then the rename
     }
     SimulateRestart();
     EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
@@ -509,10 +512,12 @@ TEST_F(FileInUse, SecondReplacementBeforeTheRestartKeepsTheFile) {
     {
         platform::KernelHandle lock = HoldOpen(m_exe, FILE_SHARE_READ);
         ASSERT_TRUE(lock);
-        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+        EXPECT_TRUE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
         WriteFileText(m_source / "Tavlo6.exe", "newer build");
-        EXPECT_FALSE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+        // The swap registered by the first run puts the refreshed copy in place.
+        EXPECT_TRUE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
         EXPECT_EQ(ReadFileText(m_exe + ".new"), "newer build");
+        EXPECT_EQ(PendingFileOperations().size(), 4u);  // registered once
     }
     SimulateRestart();
     EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
@@ -543,6 +548,88 @@ TEST_F(FileInUse, RunningProgramStaysWhenTheNewCopyFails) {
     SimulateRestart();
     EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
     EXPECT_TRUE(ReadFileText(m_exe) == m_oldImage);
+}
+
+// A full disk, made by a copy that writes half of the file and fails as
+// Windows does when the disk fills up (Wine's disk can't easily be filled).
+
+BOOL WINAPI CopyCutShort(LPCSTR source, LPCSTR destination, BOOL failIfExists) {
+    if (failIfExists && GetFileAttributesA(destination) != INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return FALSE;
+    }
+    const std::string text = ReadFileText(source);
+    platform::KernelHandle file(CreateFileA(destination, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return FALSE;
+    DWORD written = 0;
+    WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() / 2), &written, nullptr);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
+class FullDisk : public FilePlacement {
+protected:
+    void SetUp() override {
+        FilePlacement::SetUp();
+        WriteFileText(m_source / "a.txt", "alpha of the new release, longer than before");
+        platform::Calls().copyFile = CopyCutShort;
+    }
+    void TearDown() override {
+        platform::Calls().copyFile = CopyFileA;
+        FilePlacement::TearDown();
+    }
+};
+
+TEST_F(FullDisk, ExistingFileStaysAsItWasAndNoCopyIsLeft) {
+    const struct {
+        const char* note;
+        DWORD attributes;
+        DWORD share;  // 0: not held open
+    } cases[] = {
+        {"a plain file", FILE_ATTRIBUTE_NORMAL, 0},
+        {"a read-only file", FILE_ATTRIBUTE_READONLY, 0},
+        {"a hidden file", FILE_ATTRIBUTE_HIDDEN, 0},
+        // Neither moved nor replaced: its ".new" copy would be cut short.
+        {"a file held open without delete sharing", FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ},
+    };
+    const std::string destination = m_install / "a.txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        WriteFileText(destination, "alpha as installed");
+        ASSERT_TRUE(SetFileAttributesA(destination.c_str(), c.attributes));
+        {
+            platform::KernelHandle held;
+            if (c.share != 0) held = HoldOpen(destination, c.share);
+            EXPECT_FALSE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
+        }
+        EXPECT_EQ(ReadFileText(destination), "alpha as installed");
+        const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+        EXPECT_EQ(GetFileAttributesA(destination.c_str()) & kept, c.attributes & kept);
+        EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"a.txt"});
+        EXPECT_TRUE(PendingFileOperations().empty());
+        SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(destination.c_str());
+    }
+}
+
+TEST_F(FullDisk, FreshInstallLeavesNoCutShortFiles) {
+    // Each kind of entry placement copies through: a plain name (looked up
+    // in the listing), a pattern, a rename.
+    PlaceManifest("File Copy: a.txt\r\nMake Dir: data\r\nFile Copy: data\\*.dat\r\n"
+                  "File Copy: b.txt > renamed.txt\r\n");
+    EXPECT_TRUE(g_setup.installFailed);
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"data\\"});
+}
+
+TEST_F(FullDisk, CopyThatCompletesStillReplaces) {
+    // The same detour with a copy that works: the old file is replaced and
+    // the temporary name is gone.
+    platform::Calls().copyFile = CopyFileA;
+    WriteFileText(m_install / "a.txt", "alpha as installed");
+    EXPECT_TRUE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
+    EXPECT_EQ(ReadFileText(m_install / "a.txt"), "alpha of the new release, longer than before");
+    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"a.txt"});
 }
 
 }  // namespace

@@ -41,6 +41,26 @@ protected:
     testing_support::RegistrySandbox m_registry;
 };
 
+DWORD DwordValue(const char* key, const char* value, DWORD* type) {
+    DWORD data = 0xDEADBEEF;
+    DWORD size = sizeof data;
+    *type = REG_NONE;
+    platform::RegKey k;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, k.receive()) != ERROR_SUCCESS ||
+        RegQueryValueExA(k.get(), value, nullptr, type, reinterpret_cast<BYTE*>(&data), &size) !=
+            ERROR_SUCCESS)
+        return 0xDEADBEEF;
+    return data;
+}
+
+std::string Today() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[16];
+    wsprintfA(text, "%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+    return text;
+}
+
 TEST_F(RegistrationTest, WritesTheNineValuesAndNoOthers) {
     RegisterProduct();
 
@@ -68,7 +88,47 @@ TEST_F(RegistrationTest, WritesTheNineValuesAndNoOthers) {
     }
     EXPECT_EQ(ValueCount(kProductKey), 2u);
     EXPECT_EQ(ValueCount(kAppPathKey), 1u);
-    EXPECT_EQ(ValueCount(kUninstallKey), 6u);
+    // The six values above and the seven details deployment tools read.
+    EXPECT_EQ(ValueCount(kUninstallKey), 13u);
+}
+
+TEST_F(RegistrationTest, UninstallEntryCarriesTheDetailsDeploymentToolsRead) {
+    g_setup.placedBytes = 0;
+    const struct {
+        unsigned long long placedBytes;
+        DWORD kilobytes;
+    } sizes[] = {
+        {0, 0},
+        {1, 1},  // rounded up
+        {1024, 1},
+        {1025, 2},
+        {5ull * 1024 * 1024 * 1024, 5u * 1024 * 1024},  // beyond 32 bits of bytes
+    };
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.placedBytes);
+        g_setup.placedBytes = c.placedBytes;
+        const std::string before = Today();
+        RegisterProduct();
+        const std::string date = RegValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallDate");
+        EXPECT_TRUE(date == before || date == Today()) << date;  // midnight may pass
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayIcon"),
+                  "C:\\Program Files\\Tavelon 6\\Tavlo6.exe");
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"),
+                  "C:\\Program Files\\Tavelon 6");
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString"),
+                  "\"C:\\Program Files\\Tavelon 6\\TavUnInst.exe\" -s -wait");
+        const struct {
+            const char* name;
+            DWORD data;
+        } numbers[] = {{"EstimatedSize", c.kilobytes}, {"NoModify", 1}, {"NoRepair", 1}};
+        for (const auto& n : numbers) {
+            SCOPED_TRACE(n.name);
+            DWORD type = REG_NONE;
+            EXPECT_EQ(DwordValue(kUninstallKey, n.name, &type), n.data);
+            EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+        }
+    }
+    g_setup.placedBytes = 0;
 }
 
 TEST_F(RegistrationTest, ModeAndVersionFollowTheSetupState) {

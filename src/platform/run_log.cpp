@@ -1,0 +1,92 @@
+#include "platform/run_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/format_text.h"
+#include "platform/handles.h"
+#include "platform/path_containment.h"
+#include "platform/paths.h"
+
+namespace runlog {
+
+namespace {
+
+std::string& LogPath() {
+    static std::string path;
+    return path;
+}
+
+std::string TimeStamp() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return platform::FormatText("%04u-%02u-%02u %02u:%02u:%02u.%03u", now.wYear, now.wMonth,
+                                now.wDay, now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+}
+
+}  // namespace
+
+void Start(const std::string& path) {
+    LogPath().clear();
+    if (path.empty()) return;
+    const std::string full = platform::FullPath(path);
+    if (full.empty() || !platform::FitsPathBuffer(full)) return;
+    LogPath() = full;
+}
+
+bool Active() { return !LogPath().empty(); }
+
+const std::string& Path() { return LogPath(); }
+
+void Write(const std::string& text) {
+    if (!Active()) return;
+    // The error of the call being logged stays for the caller to read.
+    const DWORD lastError = GetLastError();
+    std::string line = TimeStamp() +
+                       platform::FormatText(" [%lu] ", static_cast<unsigned long>(GetCurrentProcessId())) +
+                       text;
+    for (char& c : line)
+        if (c == '\r' || c == '\n') c = ' ';
+    line += "\r\n";
+    // FILE_APPEND_DATA alone: every write lands at the end, also when
+    // another process appended since; OPEN_ALWAYS never truncates.
+    platform::KernelHandle file(CreateFileA(LogPath().c_str(), FILE_APPEND_DATA,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) {
+        DWORD written = 0;
+        WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    }
+    SetLastError(lastError);
+}
+
+void Writef(const char* format, ...) {
+    if (!Active()) return;
+    char text[2048];
+    va_list args;
+    va_start(args, format);
+    // The system's _vsnprintf leaves a cut text unterminated.
+    _vsnprintf(text, sizeof text - 1, format, args);
+    va_end(args);
+    text[sizeof text - 1] = '\0';
+    Write(text);
+}
+
+std::string ErrorText(DWORD error) {
+    const std::string number = platform::FormatText("error %lu", static_cast<unsigned long>(error));
+    char* message = nullptr;
+    const DWORD n = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&message), 0, nullptr);
+    std::string text = number;
+    if (n != 0 && message != nullptr) {
+        std::string said(message, n);
+        while (!said.empty() && (said.back() == '\r' || said.back() == '\n' || said.back() == ' '))
+            said.pop_back();
+        if (!said.empty()) text += ": " + said;
+    }
+    if (message != nullptr) LocalFree(message);
+    return text;
+}
+
+}  // namespace runlog
