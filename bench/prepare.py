@@ -21,6 +21,9 @@ SETS = {
     "1m": (200, 1 * MB, "200 x 1 MB"),
 }
 COMPRESSIONS = ("stored", "zlib")
+# The set whose installers are also timed to their first page; its NSIS
+# installer that shows pages is built besides.
+FIRST_PAGE_SET = "fixed"
 
 
 def payload_dir(bench_dir, name):
@@ -57,7 +60,7 @@ def prepare(release_dir, bench_dir, names):
         source = payload_dir(bench_dir, name)
         print("Payload %s in %s..." % (title, source), flush=True)
         payload.make_payload(release_dir, source, count, size)
-        for compression in COMPRESSIONS:
+        for compression in COMPRESSIONS + (("page",) if name == FIRST_PAGE_SET else ()):
             _build_installer(source, name, compression, bench_dir)
 
 

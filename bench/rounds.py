@@ -297,6 +297,54 @@ def run_set(name, bench_dir, rounds, server, results, faults):
     results[name] = (players, samples)
 
 
+def first_page_rounds(bench_dir, rounds):
+    """Times setup.exe and NSIS's page installer from their start to their
+    first page painted, alternately, one untimed warm-up each first; returns
+    {label: [ms, ...]} and the faults."""
+    name = prepare.FIRST_PAGE_SET
+    programs = [
+        ("setup.exe", r"C:\bench\payload\%s\setup.exe" % name),
+        ("NSIS", r"C:\bench\nsis\%s-page.exe" % name),
+    ]
+    result = os.path.join(bench_dir, "first-page.txt")
+    times, faults = {label: [] for label, _ in programs}, []
+    print("\nTime to the first page: warm-up round, then %d rounds (ms)" % rounds, flush=True)
+    for round_index in range(-1, rounds):
+        order = programs if round_index % 2 == 0 else programs[::-1]
+        for label, program in order:
+            if os.path.exists(result):
+                os.remove(result)
+            code, _, _ = wine([r"C:\bench\tools\first_page.exe", r"Z:" + result.replace("/", "\\"), program],
+                              None, None)
+            clean_up(False)
+            if code != 0 or not os.path.exists(result):
+                faults.append("time to the first page, %s: no page came (exit code %d)" % (label, code))
+                continue
+            with open(result) as f:
+                ms = float(f.read())
+            if round_index >= 0:
+                times[label].append(ms)
+        if round_index >= 0:
+            print("   round %d: %s" % (round_index + 1, ", ".join(
+                "%s %.0f" % (label, times[label][-1]) for label, _ in order if times[label])), flush=True)
+    return times, faults
+
+
+def first_page_report(times):
+    if any(not t for t in times.values()):
+        return ["", "-- Time to the first page: not measured (see the failed checks)"]
+    setup, nsis = (statistics.median(times[k]) for k in ("setup.exe", "NSIS"))
+    return [
+        "",
+        "-- Time to the first page (from the start of the program to its first page painted: shown "
+        "with its page, nothing left to paint), ms, %d rounds" % len(times["setup.exe"]),
+        "   %-18s %7s %7s %7s" % ("program", "median", "min", "max"),
+        "   %-18s %7.0f %7.0f %7.0f" % ("setup.exe", setup, min(times["setup.exe"]), max(times["setup.exe"])),
+        "   %-18s %7.0f %7.0f %7.0f" % ("NSIS (zlib, pages)", nsis, min(times["NSIS"]), max(times["NSIS"])),
+        "   setup.exe / NSIS: %.2f" % ratio(setup, nsis),
+    ]
+
+
 def median_ms(samples, which):
     return statistics.median(s[which] for s in samples) * 1000
 
@@ -348,7 +396,7 @@ def set_report(name, players, samples, rounds):
     return out
 
 
-def report(results, args, bench_dir, faults):
+def report(results, first_page, args, bench_dir, faults):
     out = []
     out.append("== Tavelon setup benchmark: %d rounds after a warm-up round, contenders alternated "
                "in each round, one wineserver, one prefix" % args.rounds)
@@ -363,6 +411,8 @@ def report(results, args, bench_dir, faults):
         format(os.path.getsize(NSIS_STUB), ",") if os.path.exists(NSIS_STUB) else "?"))
     for name in [n for n in prepare.SETS if n in results]:
         out += set_report(name, *results[name], args.rounds)
+    if first_page is not None:
+        out += first_page_report(first_page)
     out.append("")
     if faults:
         out.append("CHECKS FAILED (%d):" % len(faults))
@@ -396,15 +446,18 @@ def main():
     # pause would pay for starting them again.
     keeper = subprocess.Popen(["wine", r"C:\bench\tools\idle.exe"], stdin=subprocess.DEVNULL,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    results, faults = {}, []
+    results, faults, first_page = {}, [], None
     try:
         clean_up(True)
         for name in names:
             run_set(name, args.bench_dir, args.rounds, server, results, faults)
+        if prepare.FIRST_PAGE_SET in names:
+            first_page, page_faults = first_page_rounds(args.bench_dir, args.rounds)
+            faults += page_faults
     finally:
         keeper.kill()
         keeper.wait()
-    report(results, args, args.bench_dir, faults)
+    report(results, first_page, args, args.bench_dir, faults)
     return 1 if faults else 0
 
 

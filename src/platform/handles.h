@@ -74,11 +74,21 @@ struct ViewTraits {
     static void Close(Handle h) { UnmapViewOfFile(h); }
 };
 
+// Pens, brushes, fonts and bitmaps made by the program (not stock objects,
+// and not one still selected into a device context).
+struct GdiObjectTraits {
+    using Handle = HGDIOBJ;
+    static Handle Null() { return nullptr; }
+    static bool Valid(Handle h) { return h != nullptr; }
+    static void Close(Handle h) { DeleteObject(h); }
+};
+
 using KernelHandle = UniqueHandle<KernelTraits>;
 using FindHandle = UniqueHandle<FindTraits>;
 using RegKey = UniqueHandle<RegKeyTraits>;
 using Module = UniqueHandle<ModuleTraits>;
 using MappedView = UniqueHandle<ViewTraits>;
+using GdiObject = UniqueHandle<GdiObjectTraits>;
 
 // A COM interface pointer, released once.
 template <typename T>

@@ -25,6 +25,9 @@ constexpr int kInstalled = 5;
 // The distance of a page from the picture's right edge, in pixels.
 constexpr int kPageGap = 4;
 
+// The picture's place in the frame's template, in dialog units.
+constexpr RECT kPicturePlace = {11, 8, 11 + 81, 8 + 161};
+
 }  // namespace
 
 CSetupDlg::CSetupDlg(InstallWork installWork)
@@ -47,6 +50,7 @@ void CSetupDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSetupDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    m_sidePicture.Fit(GetSafeHwnd(), m_picture.GetSafeHwnd(), kPicturePlace);
     nextButtonText = m_nextButton.GetWindowText();
     cancelButtonText = m_cancelButton.GetWindowText();
     // The folder browser of the destination page needs COM on this thread.

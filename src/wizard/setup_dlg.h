@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/dialog.h"
+#include "wizard/side_picture.h"
 
 // The frame's Next and Cancel captions as its template gives them, read
 // when it opens; process-wide objects built at start.
@@ -50,6 +51,7 @@ private:
 
     CButton m_cancelButton;
     CStatic m_picture;
+    SidePicture m_sidePicture;
     CButton m_backButton;
     CButton m_nextButton;
     InstallWork m_installWork;

@@ -12,8 +12,9 @@ build=${TAVELON_BUILD_DIR:?TAVELON_BUILD_DIR names the build folder}
 template=${TAVELON_WINE_TEMPLATE:-$build/wine/template}
 ensure_wine_template "$template"
 
-# One prefix per test case: name it after the program and its arguments.
-key=$(printf '%s\0' "$@" | md5sum | cut -c1-12)
+# One prefix per test case: name it after the program, its arguments and
+# the screen resolution it runs at.
+key=$(printf '%s\0' "${TAVELON_DPI:-}" "$@" | md5sum | cut -c1-12)
 prefix=$build/wine/run/$(basename "$1" .exe)-$key
 clone_wine_prefix "$template" "$prefix"
 export WINEPREFIX=$prefix
@@ -26,11 +27,16 @@ export TAVELON_TOOLS=$(winpath "$build/testtools")
 # Window tests (TAVELON_DESKTOP set to a size such as 800x600) get a display
 # of their own, so that no other test's windows cover what they look at, and
 # a Wine desktop of that size, which draws title bars; their screenshots go
-# to build/screenshots.
+# to build/screenshots. With TAVELON_DPI (such as 144 for 150 %) the
+# prefix's screen has that resolution, and the desktop grows with it.
 xvfb=
 end_xvfb() { [ -z "$xvfb" ] || kill $xvfb 2>/dev/null; }
 trap end_xvfb EXIT
 trap 'exit 143' TERM INT
+if [ -n "${TAVELON_DPI:-}" ]; then
+    use_screen_dpi "$prefix" "$TAVELON_DPI"
+    [ -z "${TAVELON_DESKTOP:-}" ] || TAVELON_DESKTOP=$(scaled_size "$TAVELON_DESKTOP" "$TAVELON_DPI")
+fi
 if [ -n "${TAVELON_DESKTOP:-}" ]; then
     use_virtual_desktop "$prefix" "$TAVELON_DESKTOP"
     mkdir -p "$build/screenshots"

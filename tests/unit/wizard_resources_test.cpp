@@ -306,6 +306,43 @@ TEST_F(WizardResources, PictureIconAndManifest) {
                             "processorArchitecture=\"x86\""),
               std::string::npos);
     EXPECT_NE(manifest.find("language=\"*\""), std::string::npos);
+
+    // What the manifest declares besides: each element inside the one
+    // named before it, in the namespace Windows reads it from.
+    struct Declared {
+        const char* note;
+        std::vector<std::string> inOrder;
+    } const declared[] = {
+        {"administrator rights",
+         {"<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">", "<security>", "<requestedPrivileges>",
+          "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>",
+          "</requestedPrivileges>", "</security>", "</trustInfo>"}},
+        {"Windows Vista to 10 and 11",
+         {"<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">", "<application>",
+          "<supportedOS Id=\"{e2011457-1546-43c5-a5fe-008deee3d3f0}\"/>",
+          "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",
+          "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",
+          "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",
+          "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>", "</application>",
+          "</compatibility>"}},
+        {"aware of the screen's resolution",
+         {"<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">", "<windowsSettings>",
+          "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>",
+          "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">system</dpiAwareness>",
+          "</windowsSettings>", "</application>"}},
+    };
+    const size_t identity = manifest.find("<dependency>");
+    for (const Declared& d : declared) {
+        SCOPED_TRACE(d.note);
+        size_t at = identity;
+        for (const std::string& element : d.inOrder) {
+            ASSERT_NE(at, std::string::npos);
+            at = manifest.find(element, at);
+            EXPECT_NE(at, std::string::npos) << element;
+        }
+        EXPECT_LT(at, manifest.find("</assembly>"));
+    }
+    EXPECT_EQ(manifest.find("<assembly "), manifest.rfind("<assembly ")) << "one assembly";
 }
 
 TEST(WizardTexts, StringTableHoldsTheExactTexts) {

@@ -9,6 +9,9 @@
 #                             the prefix's windows open in one Wine desktop
 #                             window of SIZE (such as 800x600), which draws
 #                             title bars where no window manager runs
+#   use_screen_dpi DIR DPI    the prefix's screen has DPI dots per inch
+#                             (96 is 100 %, 144 150 %, 192 200 %)
+#   scaled_size SIZE DPI      SIZE (such as 800x600) grown from 96 to DPI
 #   winpath PATH              a Linux path as Wine's Z: drive names it
 wine_env() {
     export WINEDEBUG=-all
@@ -71,4 +74,15 @@ clone_wine_prefix() {
 # that every program of the prefix runs on that desktop.
 use_virtual_desktop() {
     printf '\n[Software\\\\Wine\\\\Explorer]\n"Desktop"="Default"\n\n[Software\\\\Wine\\\\Explorer\\\\Desktops]\n"Default"="%s"\n' "$2" >>"$1/user.reg"
+}
+
+# Also written before the wineserver starts: every program reads the
+# screen's resolution once, when it starts.
+use_screen_dpi() {
+    printf '\n[Control Panel\\\\Desktop]\n"LogPixels"=dword:%08x\n' "$2" >>"$1/user.reg"
+}
+
+scaled_size() {
+    local width=${1%x*} height=${1#*x}
+    printf '%dx%d' $((width * $2 / 96)) $((height * $2 / 96))
 }

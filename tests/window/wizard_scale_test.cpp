@@ -1,0 +1,253 @@
+// The wizard at the screen resolution its prefix is set to: CTest runs this
+// program at 96, 144 and 192 dots per inch (100 %, 150 % and 200 %; the
+// runner sets TAVELON_DPI). On every page no text is cut off by its control,
+// no control overlaps another or leaves its window, and the side picture
+// fills its place: as drawn at 96, smoothed to the larger place above.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "control_measures.h"
+#include "installation.h"
+#include "sandbox.h"
+#include "screenshot.h"
+#include "wizard_driver.h"
+#include "wizard_states.h"
+#include "resources/resource.h"
+
+using namespace testing_support;
+using control_measure::Control;
+
+namespace {
+
+// The picture's place and the line above the buttons in the frame's
+// template, in dialog units.
+constexpr int kPictureTop = 8;
+constexpr int kPictureWidth = 81;
+constexpr int kPictureHeight = 161;
+constexpr int kLineTop = 176;
+constexpr int kLineWidth = 296;
+
+int PrefixDpi() {
+    const char* dpi = getenv("TAVELON_DPI");
+    return dpi != nullptr ? atoi(dpi) : 96;
+}
+
+bool Intersect(const RECT& a, const RECT& b) {
+    RECT both;
+    return IntersectRect(&both, &a, &b) != 0;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+bool IsGroupBox(const Control& c) {
+    return _stricmp(c.kind, "Button") == 0 && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Two colours a few steps apart in each channel at most.
+bool Near(DWORD a, DWORD b) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 6) return false;
+    return true;
+}
+
+std::string RectText(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+class WizardScale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_source = CopyRelease("C:\\src");
+        m_wizard.reset(new WizardRun(m_source));
+        ASSERT_TRUE(m_wizard->started());
+        ASSERT_NE(m_wizard->WaitForFrame(), nullptr) << "the wizard didn't open";
+        m_measures.reset(new ControlMeasures(*m_wizard));
+        ASSERT_TRUE(m_measures->armed());
+    }
+
+    WizardRun& wizard() { return *m_wizard; }
+    std::string Shot(const std::string& name) const { return std::to_string(PrefixDpi()) + "dpi-" + name; }
+
+    // The frame's shown controls and its page's: each text fits its
+    // control, no two controls overlap (but for those inside a group box),
+    // each stays inside the frame's client area and a page's inside its page.
+    void ExpectLaidOut(const std::string& state) {
+        SCOPED_TRACE("state: " + state + " at " + std::to_string(PrefixDpi()) + " dpi");
+        const std::vector<Control> controls = m_measures->Measure(wizard().frame());
+        ASSERT_FALSE(controls.empty()) << "the wizard answered no measurement";
+        EXPECT_EQ(m_measures->dpi(), PrefixDpi()) << "the wizard runs at the prefix's resolution";
+        // The frame's three buttons and at least one text of the page.
+        size_t texts = 0;
+        for (const Control& c : controls) texts += c.needed.cx > 0;
+        EXPECT_GE(texts, 4u) << "texts measured";
+
+        RECT client;
+        GetClientRect(wizard().frame(), &client);
+        MapWindowPoints(wizard().frame(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        RECT page = {0, 0, 0, 0};
+        if (wizard().Page() != nullptr) GetWindowRect(wizard().Page(), &page);
+
+        for (const Control& c : controls) {
+            SCOPED_TRACE(Describe(c) + " at " + RectText(c.rect));
+            EXPECT_LE(c.needed.cx, c.client.cx) << "the text is cut off on the right";
+            EXPECT_LE(c.needed.cy, c.client.cy) << "the text is cut off at the bottom";
+            if (_stricmp(c.kind, "Edit") == 0 && !(c.style & ES_MULTILINE)) {
+                EXPECT_LE(c.fontHeight, c.client.cy) << "a line of the edit box is cut off";
+            }
+            EXPECT_TRUE(Inside(c.rect, client)) << "outside the frame's client area";
+            if (GetParent(c.window) != wizard().frame()) {
+                EXPECT_TRUE(Inside(c.rect, page)) << "outside its page " << RectText(page);
+            }
+        }
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                const Control& a = controls[i];
+                const Control& b = controls[j];
+                if (!Intersect(a.rect, b.rect)) continue;
+                // A group box frames the controls inside it.
+                if (IsGroupBox(a) && Inside(b.rect, a.rect)) continue;
+                if (IsGroupBox(b) && Inside(a.rect, b.rect)) continue;
+                ADD_FAILURE() << Describe(a) << " at " << RectText(a.rect) << " overlaps " << Describe(b)
+                              << " at " << RectText(b.rect);
+            }
+    }
+
+    // The measurement sees a text cut off: the version text of the welcome
+    // page, its control made a third as high and half as wide, needs more
+    // room than it has. (The page is left next, and built anew if it comes
+    // again.)
+    void ExpectCutTextSeen() {
+        const HWND version = wizard().PageItem(IDC_VERSION_TEXT);
+        RECT r;
+        GetClientRect(version, &r);
+        ASSERT_TRUE(SetWindowPos(version, nullptr, 0, 0, r.right / 2, r.bottom / 3,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+        ASSERT_TRUE(wizard().Sync());
+        bool seen = false;
+        for (const Control& c : m_measures->Measure(wizard().frame()))
+            if (c.window == version) seen = c.needed.cx > c.client.cx || c.needed.cy > c.client.cy;
+        EXPECT_TRUE(seen) << "a cut text goes unnoticed";
+    }
+
+    std::string m_source;
+    std::unique_ptr<WizardRun> m_wizard;
+    std::unique_ptr<ControlMeasures> m_measures;
+};
+
+// Every state of an install, with a picture of each under
+// build/screenshots (named after the resolution).
+TEST_F(WizardScale, EveryPageFitsItsTexts) {
+    const struct {
+        WizardStep step;
+        const char* name;
+    } pages[] = {
+        {kWelcomePage, "1-welcome"}, {kAgreementPage, "2-agreement"}, {kDestinationPage, "3-destination"},
+        {kGroupPage, "5-group"},     {kReadyPage, "7-ready"},
+    };
+    for (const auto& p : pages) {
+        ASSERT_TRUE(NextTo(wizard(), p.step)) << p.name;
+        ExpectLaidOut(p.name);
+        wizard().SaveScreenshot(Shot(p.name));
+        if (p.step == kWelcomePage) ExpectCutTextSeen();
+    }
+    {
+        InstallHold hold(wizard());
+        ASSERT_TRUE(hold.armed());
+        wizard().PostClick(wizard().FrameItem(IDOK));
+        ASSERT_TRUE(hold.WaitUntilHeld()) << "the install didn't start";
+        // The held thread measures nothing: this state is only pictured.
+        wizard().SaveScreenshot(Shot("8-installing"));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return WizardRun::Shown(wizard().PageItem(IDC_RUN_AFTER)); }, kWizardDeadline));
+    ASSERT_TRUE(wizard().Sync());
+    ExpectLaidOut("9-finished");
+    wizard().SaveScreenshot(Shot("9-finished"));
+    ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+    EXPECT_TRUE(wizard().WaitForEnd());
+}
+
+// The picture reaches down through the place its template gives it, 161
+// dialog units high (taken from the line above the buttons, 176 units below
+// the frame's top; 296 wide), to a pixel or two of rounding, with the art's
+// proportions and no wider than its place (81 units). At 96 dots per inch
+// it is the art itself, pixel for pixel, its border around it.
+TEST_F(WizardScale, SidePictureFillsItsPlace) {
+    const HWND picture = wizard().FrameItem(IDC_SIDE_ART);
+    ASSERT_TRUE(WizardRun::Shown(picture));
+    const std::vector<Control> controls = m_measures->Measure(wizard().frame());
+    const Control* line = nullptr;
+    for (const Control& c : controls)
+        if (_stricmp(c.kind, "Static") == 0 && (c.style & SS_TYPEMASK) == SS_ETCHEDHORZ) line = &c;
+    ASSERT_NE(line, nullptr) << "the line above the buttons";
+    RECT shown;
+    GetWindowRect(picture, &shown);
+    const double unitX = double(line->rect.right - line->rect.left) / kLineWidth;
+    const double unitY = double(line->rect.top - shown.top) / (kLineTop - kPictureTop);
+    SCOPED_TRACE("picture at " + RectText(shown) + ", line at " + RectText(line->rect));
+    EXPECT_EQ(shown.left, line->rect.left);
+    EXPECT_NEAR(shown.bottom - shown.top, kPictureHeight * unitY, 2.5) << "the height of its place";
+    EXPECT_LE(shown.right - shown.left, kPictureWidth * unitX + 2.5) << "no wider than its place";
+    RECT inside;
+    GetClientRect(picture, &inside);
+    EXPECT_NEAR(inside.right, inside.bottom * 120.0 / 260.0, 1.0) << "the art's proportions";
+
+    // What the screen shows inside the border, against the art.
+    MapWindowPoints(picture, nullptr, reinterpret_cast<POINT*>(&inside), 2);
+    wizard().SaveScreenshot(Shot("picture"));
+    const ScreenPixels screen = CaptureScreen(inside);
+    HBITMAP art = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_SIDE_ART));
+    ASSERT_NE(art, nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 120;
+    info.bmiHeader.biHeight = -260;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(120 * 260);
+    HDC dc = GetDC(nullptr);
+    ASSERT_EQ(GetDIBits(dc, art, 0, 260, pixels.data(), &info, DIB_RGB_COLORS), 260);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(art);
+    for (DWORD& p : pixels) p &= 0x00FFFFFF;
+
+    if (PrefixDpi() == 96) {
+        ASSERT_EQ(screen.width, 120);
+        ASSERT_EQ(screen.height, 260);
+        EXPECT_TRUE(screen.pixels == pixels) << "the art as drawn, pixel for pixel";
+        return;
+    }
+    ASSERT_GT(screen.height, 260) << "grown with the screen's scale";
+    // Scaled, the picture keeps the art's colours: its corners near the
+    // art's, and the mean of each channel within a few steps of the art's.
+    auto channelMeans = [](const std::vector<DWORD>& all, double mean[3]) {
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (DWORD p : all) sum += (p >> (8 * c)) & 0xFF;
+            mean[c] = sum / all.size();
+        }
+    };
+    double artMean[3], shownMean[3];
+    channelMeans(pixels, artMean);
+    channelMeans(screen.pixels, shownMean);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(shownMean[c], artMean[c], 4.0) << "channel " << c;
+    EXPECT_TRUE(Near(screen.at(0, 0), pixels[0])) << std::hex << screen.at(0, 0) << " " << pixels[0];
+    EXPECT_TRUE(Near(screen.at(screen.width - 1, screen.height - 1), pixels[120 * 260 - 1]))
+        << std::hex << screen.at(screen.width - 1, screen.height - 1) << " " << pixels[120 * 260 - 1];
+    // Each point of the screen's picture shows the art's colour at the
+    // same place, scaled (the art is a smooth gradient, so smoothing
+    // changes no colour by more than a few steps).
+    size_t wrong = 0;
+    for (int y = 0; y < screen.height; y += 7)
+        for (int x = 0; x < screen.width; x += 5)
+            wrong += !Near(screen.at(x, y), pixels[(y * 260 / screen.height) * 120 + x * 120 / screen.width]);
+    EXPECT_EQ(wrong, 0u) << "points unlike the art's";
+}
+
+}  // namespace
