@@ -58,6 +58,12 @@ BOOL CSetupApp::InitInstance() {
     const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
 
     const bool installer = IsInstallerRole(args, ModulePath());
+    // An install without questions that shows its progress: everything "-s"
+    // leaves out stays out, the question about running instances too.
+    if (installer && ScanPassive(args)) {
+        g_setup.silent = true;
+        g_setup.passive = true;
+    }
     if (!installer && !g_setup.silent &&
         SystemMessageBox(LoadResString(IDS_CONFIRM_UNINSTALL), title,
                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
@@ -67,7 +73,7 @@ BOOL CSetupApp::InitInstance() {
 
     const int others = CountInstances() - 1;
     if (others > 0) {
-        if (installer && !QuietCloseRequested(args) &&
+        if (installer && !QuietCloseRequested(args) && !g_setup.passive &&
             SystemMessageBox(InstanceQuestion(others), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
             SystemMessageBox(LoadResString(IDS_SETUP_ABORTED), title, MB_OK | MB_ICONINFORMATION);
             m_exitCode = exitcode::kUserExit;

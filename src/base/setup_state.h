@@ -22,6 +22,8 @@ struct SetupState {
     bool desktopIcon = true;
     bool runAfter = false;
     bool silent = false;
+    // "-passive" (installer): silent, with a small progress window.
+    bool passive = false;
     bool freshInstall = false;
     bool upgrading = false;
     VersionQuad version;
@@ -30,6 +32,8 @@ struct SetupState {
     // Set by the install work when a manifest entry could not be placed or
     // a line of the install log could not be written.
     bool installFailed = false;
+    // How many manifest entries placement passed over as failed.
+    int entriesNotPlaced = 0;
 };
 
 // Defined with the other process-wide objects, in their construction order.

@@ -81,7 +81,31 @@ std::string WithoutTrailingBackslashes(std::string folder) {
 
 }  // namespace
 
-void PlaceFiles(const std::string& manifestPath) {
+namespace {
+
+// The argument of a line that placement acts on, or null.
+const char* PlacementArgument(const char* line) {
+    for (const char* prefix :
+         {logentry::kFileCopy, logentry::kFileCopyX64, logentry::kFileCopyInd, logentry::kMakeDir}) {
+        const char* argument = EntryArgument(line, prefix);
+        if (argument != nullptr) return argument;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int CountPlacementEntries(const std::string& manifestPath) {
+    LogFile manifest(OpenLogForReading(manifestPath));
+    if (!manifest) return 0;
+    int count = 0;
+    char line[kLogLineBufferSize];
+    while (ReadLogLine(manifest.get(), line))
+        if (PlacementArgument(line) != nullptr) ++count;
+    return count;
+}
+
+void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int stepsBefore) {
     const bool wow64 = RunningOnWow64();
     LogFile manifest(OpenLogForReading(manifestPath));
     if (!manifest) {
@@ -91,27 +115,29 @@ void PlaceFiles(const std::string& manifestPath) {
     // Each failed entry is passed over and placement goes on; the install
     // as a whole is marked failed, and so is a manifest without any entry
     // to place (empty, or not a manifest at all).
-    bool anyEntry = false;
-    bool placed = true;
+    int entries = 0;
+    int failed = 0;
     SourceListing listing;
     char line[kLogLineBufferSize];
     while (ReadLogLine(manifest.get(), line)) {
-        const char* argument;
-        if ((argument = EntryArgument(line, logentry::kFileCopy)) != nullptr) {
-            anyEntry = true;
-            placed &= PlaceCopyEntry(argument, &listing);
-        } else if ((argument = EntryArgument(line, logentry::kFileCopyX64)) != nullptr) {
-            anyEntry = true;
-            if (wow64) placed &= PlaceCopyEntry(argument, &listing);
-        } else if ((argument = EntryArgument(line, logentry::kFileCopyInd)) != nullptr) {
-            anyEntry = true;
-            if (LibraryMissing(argument)) placed &= PlaceCopyEntry(argument, &listing);
-        } else if ((argument = EntryArgument(line, logentry::kMakeDir)) != nullptr) {
-            anyEntry = true;
-            placed &= MakeInstallSubfolder(argument);
+        const char* argument = PlacementArgument(line);
+        if (argument == nullptr) continue;
+        if (progress != nullptr) progress->Step(stepsBefore + entries, argument);
+        ++entries;
+        bool placed = true;
+        if (EntryArgument(line, logentry::kFileCopy) != nullptr) {
+            placed = PlaceCopyEntry(argument, &listing);
+        } else if (EntryArgument(line, logentry::kFileCopyX64) != nullptr) {
+            if (wow64) placed = PlaceCopyEntry(argument, &listing);
+        } else if (EntryArgument(line, logentry::kFileCopyInd) != nullptr) {
+            if (LibraryMissing(argument)) placed = PlaceCopyEntry(argument, &listing);
+        } else {
+            placed = MakeInstallSubfolder(argument);
         }
+        if (!placed) ++failed;
     }
-    if (!anyEntry || !placed) g_setup.installFailed = true;
+    g_setup.entriesNotPlaced += failed;
+    if (entries == 0 || failed > 0) g_setup.installFailed = true;
 }
 
 bool CopyOneFile(const std::string& name, const std::string& sourceFolder,

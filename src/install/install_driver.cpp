@@ -25,6 +25,7 @@
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "resources/resource.h"
+#include "wizard/progress_window.h"
 #include "wizard/setup_dlg.h"
 
 namespace {
@@ -51,6 +52,8 @@ void OpenAddress(const std::string& address) {
 // The product's main program, with its path quoted: unquoted, a folder with
 // spaces such as C:\Program Files\... would let Windows start C:\Program.exe.
 void StartProduct() {
+    // An install that failed may have left no product to start.
+    if (!platform::PathExists(g_setup.installDir + product::kMainExeSuffix)) return;
     platform::StartProcess(nullptr, '"' + g_setup.installDir + product::kMainExeSuffix + '"',
                            g_setup.installDir.c_str());
 }
@@ -159,11 +162,15 @@ int RunInstall() {
         !platform::PathExists(g_setup.sourceDir + product::kLogSuffix))
         StopDamagedSetup();
 
+    const InstallWork work = [](InstallProgress& progress) { RunInstallSequence(progress); };
     if (g_setup.silent) {
         if (g_setup.freshInstall) g_setup.allUsers = true;
-        RunInstallSequence();
+        if (g_setup.passive)
+            RunWithProgressWindow(work);
+        else
+            RunInstallSequence();
     } else {
-        CSetupDlg wizard([] { RunInstallSequence(); });
+        CSetupDlg wizard(work);
         CWinApp* app = CurrentApp();
         if (app != nullptr) app->m_pMainWnd = &wizard;
         INT_PTR result = wizard.DoModal();

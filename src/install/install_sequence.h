@@ -1,5 +1,6 @@
 // The installation itself, once every choice is settled in g_setup.
 #pragma once
+#include "base/install_progress.h"
 
 // Clean-up of a previous installation, placement, the install log, the
 // program group and shortcuts, registration, the prepared settings file.
@@ -7,3 +8,6 @@
 // when an entry of the manifest could not be placed or a line of the
 // install log could not be written.
 int RunInstallSequence();
+
+// The same, reporting each step into progress as it starts.
+int RunInstallSequence(InstallProgress& progress);
