@@ -53,7 +53,8 @@ void OpenAddress(const std::string& address) {
 // spaces such as C:\Program Files\... would let Windows start C:\Program.exe.
 void StartProduct() {
     // An install that failed may have left no product to start.
-    if (!platform::PathExists(g_setup.installDir + product::kMainExeSuffix)) return;
+    const std::string file = g_setup.installDir + product::kMainExeSuffix;
+    if (!platform::PathExists(file) || platform::FolderExists(file)) return;
     platform::StartProcess(nullptr, '"' + g_setup.installDir + product::kMainExeSuffix + '"',
                            g_setup.installDir.c_str());
 }

@@ -223,8 +223,9 @@ void CSetupDlg::InstallEnded() {
     m_progress.Show(false);
     page.ShowDlgItem(IDC_RUN_AFTER, true);
     // "Run Tavelon" can only start a product that is there.
+    const std::string productFile = g_setup.installDir + product::kMainExeSuffix;
     ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER),
-                 platform::PathExists(g_setup.installDir + product::kMainExeSuffix));
+                   platform::PathExists(productFile) && !platform::FolderExists(productFile));
     if (!g_setup.installFailed) {
         page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
         page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_PRESS_FINISH));
