@@ -176,6 +176,7 @@ void CSetupDlg::InstallStep() {
     page.ShowDlgItem(IDC_READY_HINT, false);
     page.ShowDlgItem(IDC_WAIT_TEXT, true);
     m_progress.Create(page.GetSafeHwnd(), kProgressLeft, kProgressTop, kProgressWidth);
+    // The wait text and the empty bar are on screen before the work starts.
     page.UpdateWindow();
     m_backButton.EnableWindow(false);
     m_nextButton.EnableWindow(false);

@@ -326,6 +326,10 @@ TEST(WizardTexts, StringTableHoldsTheExactTexts) {
         {22, expected::kNoButton},
         {23, expected::kGroupTooShort},
         {24, expected::kGroupReserved},
+        {25, expected::kInstallIncomplete},
+        {26, expected::kEntriesNotPlaced},
+        {27, expected::kInstallNotRecorded},
+        {28, expected::kInstalling},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
