@@ -157,6 +157,12 @@ BOOL CSetupApp::InitInstance() {
         LogExitCode(m_exitCode);
         return FALSE;
     }
+    // An install without questions that shows its progress: everything "-s"
+    // leaves out stays out, the question about running instances too.
+    if (installer && ScanPassive(args)) {
+        g_setup.silent = true;
+        g_setup.passive = true;
+    }
     if (!installer && !g_setup.silent &&
         SystemMessageBox(LoadResString(IDS_CONFIRM_UNINSTALL), title,
                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
@@ -169,7 +175,7 @@ BOOL CSetupApp::InitInstance() {
     const int others = CountInstances() - 1;
     if (others > 0) {
         runlog::Writef("%d other instance(s) running", others);
-        if (installer && !QuietCloseRequested(args) &&
+        if (installer && !QuietCloseRequested(args) && !g_setup.passive &&
             SystemMessageBox(InstanceQuestion(others), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
             runlog::Write("the question about running instances was answered No");
             SystemMessageBox(LoadResString(IDS_SETUP_ABORTED), title, MB_OK | MB_ICONINFORMATION);

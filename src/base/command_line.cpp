@@ -10,6 +10,12 @@ bool ScanSilent(const ArgList& args) {
     return false;
 }
 
+bool ScanPassive(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], "-passive")) return true;
+    return false;
+}
+
 bool IsSelfDeleteMode(const ArgList& args) {
     return args.size() >= 3 && args[1] == "-delself";
 }

@@ -9,6 +9,10 @@ using ArgList = std::vector<std::string>;
 // "-s" (any case) at any position from 1 on.
 bool ScanSilent(const ArgList& args);
 
+// "-passive" (any case) at any position from 1 on: the installer runs as
+// with "-s", showing only a window with its progress.
+bool ScanPassive(const ArgList& args);
+
 // "-delself" (exact case) at position 1 with the uninstaller's path at 2.
 bool IsSelfDeleteMode(const ArgList& args);
 

@@ -22,6 +22,8 @@ struct SetupState {
     bool desktopIcon = true;
     bool runAfter = false;
     bool silent = false;
+    // "-passive" (installer): silent, with a small progress window.
+    bool passive = false;
     bool freshInstall = false;
     bool upgrading = false;
     VersionQuad version;
@@ -33,6 +35,8 @@ struct SetupState {
     // The bytes of the files placement put in place (the uninstall entry's
     // estimated size).
     unsigned long long placedBytes = 0;
+    // How many manifest entries placement passed over as failed.
+    int entriesNotPlaced = 0;
 };
 
 // Defined with the other process-wide objects, in their construction order.

@@ -146,7 +146,31 @@ std::string WithoutTrailingBackslashes(std::string folder) {
 
 }  // namespace
 
-void PlaceFiles(const std::string& manifestPath) {
+namespace {
+
+// The argument of a line that placement acts on, or null.
+const char* PlacementArgument(const char* line) {
+    for (const char* prefix :
+         {logentry::kFileCopy, logentry::kFileCopyX64, logentry::kFileCopyInd, logentry::kMakeDir}) {
+        const char* argument = EntryArgument(line, prefix);
+        if (argument != nullptr) return argument;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int CountPlacementEntries(const std::string& manifestPath) {
+    LogFile manifest(OpenLogForReading(manifestPath));
+    if (!manifest) return 0;
+    int count = 0;
+    char line[kLogLineBufferSize];
+    while (ReadLogLine(manifest.get(), line))
+        if (PlacementArgument(line) != nullptr) ++count;
+    return count;
+}
+
+void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int stepsBefore) {
     const bool wow64 = RunningOnWow64();
     LogFile manifest(OpenLogForReading(manifestPath));
     if (!manifest) {
@@ -158,43 +182,40 @@ void PlaceFiles(const std::string& manifestPath) {
     // Each failed entry is passed over and placement goes on; the install
     // as a whole is marked failed, and so is a manifest without any entry
     // to place (empty, or not a manifest at all).
-    bool anyEntry = false;
-    bool placed = true;
+    int entries = 0;
+    int failed = 0;
     SourceListing listing;
     char line[kLogLineBufferSize];
     while (ReadLogLine(manifest.get(), line)) {
-        const char* argument;
-        bool entryPlaced = true;
-        if ((argument = EntryArgument(line, logentry::kFileCopy)) != nullptr) {
-            anyEntry = true;
-            runlog::Writef("entry \"%s\"", line);
-            entryPlaced = PlaceCopyEntry(argument, &listing);
-        } else if ((argument = EntryArgument(line, logentry::kFileCopyX64)) != nullptr) {
-            anyEntry = true;
-            runlog::Writef("entry \"%s\"", line);
+        const char* argument = PlacementArgument(line);
+        if (argument == nullptr) continue;
+        if (progress != nullptr) progress->Step(stepsBefore + entries, argument);
+        ++entries;
+        runlog::Writef("entry \"%s\"", line);
+        bool placed = true;
+        if (EntryArgument(line, logentry::kFileCopy) != nullptr) {
+            placed = PlaceCopyEntry(argument, &listing);
+        } else if (EntryArgument(line, logentry::kFileCopyX64) != nullptr) {
             if (wow64)
-                entryPlaced = PlaceCopyEntry(argument, &listing);
+                placed = PlaceCopyEntry(argument, &listing);
             else
                 runlog::Write("  skipped: 32-bit Windows");
-        } else if ((argument = EntryArgument(line, logentry::kFileCopyInd)) != nullptr) {
-            anyEntry = true;
-            runlog::Writef("entry \"%s\"", line);
+        } else if (EntryArgument(line, logentry::kFileCopyInd) != nullptr) {
             if (LibraryMissing(argument))
-                entryPlaced = PlaceCopyEntry(argument, &listing);
+                placed = PlaceCopyEntry(argument, &listing);
             else
                 runlog::Write("  skipped: the system folder holds this library");
-        } else if ((argument = EntryArgument(line, logentry::kMakeDir)) != nullptr) {
-            anyEntry = true;
-            runlog::Writef("entry \"%s\"", line);
-            entryPlaced = MakeInstallSubfolder(argument);
         } else {
-            continue;
+            placed = MakeInstallSubfolder(argument);
         }
-        if (!entryPlaced) runlog::Write("  entry FAILED: passed over, the install goes on");
-        placed &= entryPlaced;
+        if (!placed) {
+            runlog::Write("  entry FAILED: passed over, the install goes on");
+            ++failed;
+        }
     }
-    if (!anyEntry) runlog::Write("the manifest holds no entry to place");
-    if (!anyEntry || !placed) g_setup.installFailed = true;
+    if (entries == 0) runlog::Write("the manifest holds no entry to place");
+    g_setup.entriesNotPlaced += failed;
+    if (entries == 0 || failed > 0) g_setup.installFailed = true;
 }
 
 bool CopyOneFile(const std::string& name, const std::string& sourceFolder,

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "base/install_progress.h"
 #include "install/source_listing.h"
 
 // Reads the manifest at manifestPath line by line and acts on its
@@ -11,8 +12,16 @@
 // (only when the system can't load the library) and "Make Dir: " entries,
 // from g_setup.sourceDir into g_setup.installDir. Silent: an entry that
 // can't be placed is passed over, and g_setup.installFailed is set. So it is
-// when the manifest can't be opened or holds no entry of those kinds.
-void PlaceFiles(const std::string& manifestPath);
+// when the manifest can't be opened or holds no entry of those kinds. Each
+// entry of those kinds (whether it applies here or not) is one step of
+// progress, reported before it is carried out and numbered on from
+// stepsBefore; each failed one adds 1 to g_setup.entriesNotPlaced.
+void PlaceFiles(const std::string& manifestPath, InstallProgress* progress = nullptr,
+                int stepsBefore = 0);
+
+// The number of entries PlaceFiles acts on in the manifest, whether they
+// apply on this system or not; 0 when it can't be read.
+int CountPlacementEntries(const std::string& manifestPath);
 
 // Copies sourceFolder\name to destFolder\(newName or name), replacing a file
 // in use through ".old"/".old2" or ".new" with restart operations. Both

@@ -26,6 +26,7 @@
 #include "platform/processes.h"
 #include "platform/run_log.h"
 #include "resources/resource.h"
+#include "wizard/progress_window.h"
 #include "wizard/setup_dlg.h"
 
 namespace {
@@ -52,6 +53,9 @@ void OpenAddress(const std::string& address) {
 // The product's main program, with its path quoted: unquoted, a folder with
 // spaces such as C:\Program Files\... would let Windows start C:\Program.exe.
 void StartProduct() {
+    // An install that failed may have left no product to start.
+    const std::string file = g_setup.installDir + product::kMainExeSuffix;
+    if (!platform::PathExists(file) || platform::FolderExists(file)) return;
     platform::StartProcess(nullptr, '"' + g_setup.installDir + product::kMainExeSuffix + '"',
                            g_setup.installDir.c_str());
 }
@@ -167,11 +171,15 @@ int RunInstall() {
 
     runlog::Writef("%s of version %s from %s", g_setup.freshInstall ? "fresh install" : "re-install",
                    VersionText(g_setup.version).c_str(), g_setup.sourceDir.c_str());
+    const InstallWork work = [](InstallProgress& progress) { RunInstallSequence(progress); };
     if (g_setup.silent) {
         if (g_setup.freshInstall) g_setup.allUsers = true;
-        RunInstallSequence();
+        if (g_setup.passive)
+            RunWithProgressWindow(work);
+        else
+            RunInstallSequence();
     } else {
-        CSetupDlg wizard([] { RunInstallSequence(); });
+        CSetupDlg wizard(work);
         CWinApp* app = CurrentApp();
         if (app != nullptr) app->m_pMainWnd = &wizard;
         INT_PTR result = wizard.DoModal();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/group_folder.h"
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "install/file_placement.h"
@@ -41,18 +42,20 @@ std::string ProgramsFolder() {
 // Creates the folder of the normalised group name (upper folders of a nested
 // name first) and logs it, whether or not it could be made. Returns the
 // folder the group shortcuts go into; empty, with nothing made or logged,
-// for a name that leads out of the programs folder ("..\x").
+// for a name that leads out of the programs folder ("..\x") or back to it.
 std::string MakeGroupFolder(const std::string& programs, const std::string& logPath) {
     const std::string& group = g_setup.groupName;
     // A name that trims to nothing puts the shortcuts straight into the
     // programs folder. That folder is not ours: logged as the group, the
     // uninstaller would remove it, and the folders above it, once empty.
     if (group.empty()) return programs;
-    std::string folder = programs + "\\" + group;
-    if (!platform::IsInsideFolder(folder, programs)) return std::string();
-    for (size_t i = 1; i < group.size(); ++i)
-        if (group[i] == '\\')
-            CreateDirectoryA((programs + "\\" + group.substr(0, i)).c_str(), nullptr);
+    // The resolved folder is the one made and logged: the group page has
+    // checked the name by the same resolution.
+    const std::string folder = GroupFolderOf(programs, group);
+    if (folder.empty()) return std::string();
+    const size_t below = platform::FullPath(programs + "\\").size();
+    for (size_t i = below; i < folder.size(); ++i)
+        if (folder[i] == '\\') CreateDirectoryA(folder.substr(0, i).c_str(), nullptr);
     if (CreateDirectoryA(folder.c_str(), nullptr))
         runlog::Writef("made the program group folder %s", folder.c_str());
     if (!AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
@@ -73,17 +76,24 @@ void TakeOverSettingsFile() {
 
 }  // namespace
 
-int RunInstallSequence() {
+int RunInstallSequence(InstallProgress& progress) {
     runlog::Writef("install folder %s, for %s", g_setup.installDir.c_str(),
                    g_setup.allUsers ? "all users" : "the current user");
     if (!g_setup.freshInstall) RemovePreviousInstallation();
 
-    PlaceFiles(g_setup.sourceDir + product::kLogSuffix);
+    // Steps: each entry to place, the install log, the group's shortcuts,
+    // the desktop and autostart shortcuts when wanted, the registration.
+    const std::string manifestPath = g_setup.sourceDir + product::kLogSuffix;
+    const int entries = CountPlacementEntries(manifestPath);
+    int done = entries;
+    progress.Begin(entries + 3 + (g_setup.desktopIcon ? 1 : 0) + (g_setup.autoStart ? 1 : 0));
+    PlaceFiles(manifestPath, &progress);
 
     // Without the manifest's lines in the install log, the removal would
     // know nothing of the files just placed.
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
     runlog::Write("the install log:");
+    progress.Step(done++, logPath);
     if (CopyMatching(product::kLogName, g_setup.installDir, g_setup.sourceDir) != 1 ||
         !AppendLogLine(logPath, "")) {
         runlog::Writef("  FAILED: the install log %s can't be written", logPath.c_str());
@@ -95,23 +105,40 @@ int RunInstallSequence() {
     // what was placed could never be removed through them.
     const std::string uninstaller = g_setup.installDir + product::kUninstallerSuffix;
     if (!platform::PathExists(uninstaller) || platform::FolderExists(uninstaller)) {
+        runlog::Writef("the uninstaller %s is not in place: no shortcut made, nothing registered",
+                       uninstaller.c_str());
         g_setup.installFailed = true;
         TakeOverSettingsFile();
+        progress.End();
         return 0;
     }
 
     // A missing shell folder value would put the group or a shortcut at the
     // root of the current drive; such a group or shortcut is skipped.
     const std::string programs = ProgramsFolder();
-    g_setup.groupName = platform::TrimFolderText(g_setup.groupName);
+    g_setup.groupName = GroupNameAsUsed(g_setup.groupName);
+    progress.Step(done++, g_setup.groupName);
     if (!programs.empty()) {
         const std::string group = MakeGroupFolder(programs, logPath);
         if (!group.empty() && platform::PathExists(group)) CreateGroupShortcuts(group);
     }
-    if (g_setup.desktopIcon) CreateShortcutIn(ShellFolder::kDesktop);
-    if (g_setup.autoStart) CreateShortcutIn(ShellFolder::kStartup);
+    if (g_setup.desktopIcon) {
+        progress.Step(done++, ShellFolderPath(ShellFolder::kDesktop, g_setup.allUsers));
+        CreateShortcutIn(ShellFolder::kDesktop);
+    }
+    if (g_setup.autoStart) {
+        progress.Step(done++, ShellFolderPath(ShellFolder::kStartup, g_setup.allUsers));
+        CreateShortcutIn(ShellFolder::kStartup);
+    }
 
+    progress.Step(done++, product::kProductKey);
     RegisterProduct();
     TakeOverSettingsFile();
+    progress.End();
     return 0;
+}
+
+int RunInstallSequence() {
+    InstallProgress none;
+    return RunInstallSequence(none);
 }

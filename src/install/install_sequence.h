@@ -1,5 +1,6 @@
 // The installation itself, once every choice is settled in g_setup.
 #pragma once
+#include "base/install_progress.h"
 
 // Clean-up of a previous installation, placement, the install log, the
 // program group and shortcuts, registration, the prepared settings file.
@@ -9,3 +10,6 @@
 // file (TavUnInst.exe) in the install folder, no shortcut is made and
 // nothing is registered, and the install counts as failed.
 int RunInstallSequence();
+
+// The same, reporting each step into progress as it starts.
+int RunInstallSequence(InstallProgress& progress);

@@ -25,6 +25,10 @@
 #define IDS_GROUP_TOO_SHORT 23
 #define IDS_GROUP_RESERVED 24
 #define IDS_NOT_THE_INSTALLATION 25
+#define IDS_INSTALL_INCOMPLETE 26
+#define IDS_ENTRIES_NOT_PLACED 27
+#define IDS_INSTALL_NOT_RECORDED 28
+#define IDS_INSTALLING 29
 #define IDS_HELP_LINK 101
 #define IDS_README_LINK 102
 #define IDS_UNINSTALL_LINK 104
@@ -66,3 +70,7 @@
 #define IDC_READY_TEXT 1010
 #define IDC_READY_HINT 1011
 #define IDC_RUN_AFTER 1012
+// Made at run time below the wait text: the install's progress bar and the
+// name of the item being placed.
+#define IDC_INSTALL_PROGRESS 1020
+#define IDC_INSTALL_ITEM 1021

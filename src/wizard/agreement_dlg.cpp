@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "base/product.h"
+#include "base/setup_state.h"
 #include "log/install_log.h"
+#include "platform/paths.h"
 #include "resources/resource.h"
 
 namespace {
@@ -24,9 +26,7 @@ void CAgreementDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CAgreementDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    // By its bare name: the setup's own folder when started from a file
-    // browser, which sets the current folder to the program's.
-    m_agreementText = ReadAgreementText(product::kAgreementFile);
+    m_agreementText = ReadAgreementText(AgreementPath(ModuleFolder()).c_str());
     UpdateData(false);
     m_agreementEdit.SetSel(-1, 0);
     m_agreementEdit.ScrollCaret();
@@ -49,4 +49,12 @@ std::string ReadAgreementText(const char* path) {
     text.resize(static_cast<size_t>(length));
     text.resize(fread(&text[0], 1, text.size(), file.get()));
     return text;
+}
+
+std::string AgreementPath(const std::string& setupFolder) {
+    // A file browser makes the program's folder the current one; a prompt
+    // or a shortcut elsewhere leaves another, where the file isn't.
+    if (platform::PathExists(product::kAgreementFile) || setupFolder.empty())
+        return product::kAgreementFile;
+    return platform::JoinPath(setupFolder, product::kAgreementFile);
 }

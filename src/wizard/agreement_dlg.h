@@ -1,5 +1,6 @@
 // The agreement page: the licence text from "agreement.txt" in the current
-// folder, accepted with the frame's Yes button. It takes the picture's place.
+// folder, or in the setup's own folder when the current one has none,
+// accepted with the frame's Yes button. It takes the picture's place.
 #pragma once
 #include <string>
 
@@ -23,3 +24,7 @@ private:
 // The file's bytes as they are, no line ends or code page converted; empty
 // when it can't be read.
 std::string ReadAgreementText(const char* path);
+
+// "agreement.txt" by its bare name when the current folder holds it (or
+// setupFolder is empty), else in setupFolder.
+std::string AgreementPath(const std::string& setupFolder);

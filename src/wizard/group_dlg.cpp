@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include "base/group_folder.h"
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
+#include "platform/path_containment.h"
 #include "platform/registry_access.h"
 #include "resources/resource.h"
 
@@ -52,7 +54,11 @@ bool CGroupDlg::DestroyWindow() {
         ReadRegString(HKEY_CURRENT_USER, product::kShellFoldersKey, product::kUserStartup),
         ReadRegString(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, product::kCommonStartup),
     };
-    const unsigned problem = GroupNameProblem(m_groupName, startupFolders);
+    const std::string programsFolders[2] = {
+        ReadRegString(HKEY_CURRENT_USER, product::kShellFoldersKey, product::kUserPrograms),
+        ReadRegString(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, product::kCommonPrograms),
+    };
+    const unsigned problem = GroupNameProblem(m_groupName, startupFolders, programsFolders);
     if (problem != 0) {
         AppMessageBox(LoadResString(problem), MB_OK);
         return false;
@@ -70,12 +76,29 @@ std::string TrimWhiteSpace(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-unsigned GroupNameProblem(const std::string& trimmedName, const std::string (&startupFolders)[2]) {
+unsigned GroupNameProblem(const std::string& trimmedName, const std::string (&startupFolders)[2],
+                          const std::string (&programsFolders)[2]) {
     if (trimmedName.size() < kMinNameBytes) return IDS_GROUP_TOO_SHORT;
+    // Only separators: no folder of its own, however many there are.
+    if (GroupNameAsUsed(trimmedName).empty()) return IDS_GROUP_TOO_SHORT;
     const std::string name = LowerAnsi(trimmedName);
     for (const std::string& folder : startupFolders) {
         // An unreadable value is empty, and no accepted name is.
         if (name == LowerAnsi(LastPathPart(folder))) return IDS_GROUP_RESERVED;
+    }
+    // The install trims the name further and resolves it below the programs
+    // folder in use ("Startup\", "/Startup", "Startup." and "x\..\Startup"
+    // all make the Startup folder). Either programs folder may be the one,
+    // as the install mode decides.
+    for (const std::string& programs : programsFolders) {
+        if (programs.empty()) continue;
+        const std::string group = GroupFolderOf(programs, trimmedName);
+        if (group.empty()) return IDS_GROUP_RESERVED;  // outside, or the programs folder itself
+        for (const std::string& startup : startupFolders) {
+            if (startup.empty()) continue;
+            if (platform::IsFolderOrInside(group, startup) && !platform::IsInsideFolder(group, startup))
+                return IDS_GROUP_RESERVED;
+        }
     }
     return 0;
 }

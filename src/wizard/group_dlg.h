@@ -1,6 +1,7 @@
 // The program group page: the group's name and the autostart and desktop
 // shortcuts. It refuses to be left, by Next or Back, with a name that is too
-// short or names a Startup folder; otherwise it saves all three.
+// short, or whose folder would be a Startup folder or not below the programs
+// folder; otherwise it saves all three.
 #pragma once
 #include <string>
 
@@ -29,7 +30,11 @@ private:
 std::string TrimWhiteSpace(const std::string& text);
 
 // Why a trimmed group name is refused: 0 when it is accepted, else the
-// string id of the message (IDS_GROUP_TOO_SHORT, IDS_GROUP_RESERVED).
-// startupFolders are the Startup folder paths, of which the last part counts.
-unsigned GroupNameProblem(const std::string& trimmedName,
-                          const std::string (&startupFolders)[2]);
+// string id of the message. IDS_GROUP_TOO_SHORT: shorter than 3 bytes, or
+// only "\" and "/". IDS_GROUP_RESERVED: the whole name equals the last part
+// of a Startup folder path (ignoring case); or, below either programs
+// folder, the folder the install would make of it (base/group_folder.h)
+// is a Startup folder however spelt, the programs folder itself, or
+// outside it. An empty (unreadable) folder path takes no part.
+unsigned GroupNameProblem(const std::string& trimmedName, const std::string (&startupFolders)[2],
+                          const std::string (&programsFolders)[2]);

@@ -2,9 +2,12 @@
 
 #include <objbase.h>
 
+#include "base/product.h"
 #include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
+#include "platform/format_text.h"
+#include "platform/paths.h"
 #include "wizard/agreement_dlg.h"
 #include "wizard/folder_dlg.h"
 #include "wizard/group_dlg.h"
@@ -27,6 +30,22 @@ constexpr int kPageGap = 4;
 
 // The picture's place in the frame's template, in dialog units.
 constexpr RECT kPicturePlace = {11, 8, 11 + 81, 8 + 161};
+
+// The progress bar on the ready page, below its wait text (dialog units).
+constexpr int kProgressLeft = 5;
+constexpr int kProgressTop = 104;
+constexpr int kProgressWidth = 207;
+
+// Drops the keys and clicks waiting in this thread's queue: what a person
+// typed or clicked while the install ran was meant for the installing
+// window, not for the Finish button that replaces it.
+void DropQueuedInput() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+}
 
 }  // namespace
 
@@ -68,6 +87,7 @@ bool CSetupDlg::LeaveShownPage() {
 }
 
 void CSetupDlg::OnOK() {
+    if (m_installing) return;
     // The ready page stays through the install and the finished state.
     if (m_pageIndex < kReady && !LeaveShownPage()) return;
     ++m_pageIndex;
@@ -77,13 +97,14 @@ void CSetupDlg::OnOK() {
 void CSetupDlg::OnBack() {
     // Back is hidden on the welcome page and disabled from the install on;
     // a click that reaches here anyway has nowhere to go.
-    if (m_pageIndex <= kWelcome || m_pageIndex > kReady) return;
+    if (m_installing || m_pageIndex <= kWelcome || m_pageIndex > kReady) return;
     if (!LeaveShownPage()) return;
     --m_pageIndex;
     EnterStep();
 }
 
 void CSetupDlg::OnCancel() {
+    if (m_installing) return;
     if (AppMessageBox(LoadResString(IDS_CANCEL_QUESTION), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) ==
         IDYES)
         CDialog::OnCancel();
@@ -141,6 +162,9 @@ void CSetupDlg::ShowAgreementPage() {
     m_page.reset(new CAgreementDlg(this));
     m_page->Create(IDD_AGREEMENT, this);
     SetWindowText(LoadResString(IDS_AGREEMENT_CAPTION));
+    // Reached by "< Back", the focus would stay on Back, which the dialog
+    // manager then makes the default button: Enter has to mean "Yes".
+    GotoDlgCtrl(m_nextButton);
 }
 
 void CSetupDlg::PlacePageBesidePicture() {
@@ -155,23 +179,69 @@ void CSetupDlg::InstallStep() {
     page.ShowDlgItem(IDC_READY_TEXT, false);
     page.ShowDlgItem(IDC_READY_HINT, false);
     page.ShowDlgItem(IDC_WAIT_TEXT, true);
-    // Nothing is painted while the install runs: the wait text goes on
-    // screen now.
+    m_progress.Create(page.GetSafeHwnd(), kProgressLeft, kProgressTop, kProgressWidth);
+    // The wait text and the empty bar are on screen before the work starts.
     page.UpdateWindow();
     m_backButton.EnableWindow(false);
     m_nextButton.EnableWindow(false);
     m_cancelButton.EnableWindow(false);
     SetCursor(LoadCursorA(nullptr, IDC_WAIT));
 
-    m_installWork();
+    m_installing = true;
+    m_installThread = StartInstallThread(m_hWnd, m_installWork);
+}
 
+bool CSetupDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    if (!m_installing) return false;
+    if (m_progress.OnMessage(msg, wParam, lParam)) {
+        result = TRUE;
+        return true;
+    }
+    if (msg == kInstallEndMessage) {
+        InstallEnded();
+        result = TRUE;
+        return true;
+    }
+    if (msg == WM_SETCURSOR) {
+        // The window now handles the mouse during the install: each move
+        // would put the class's arrow back.
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
+        result = TRUE;
+        return true;
+    }
+    return false;
+}
+
+void CSetupDlg::InstallEnded() {
+    if (m_installThread) WaitForSingleObject(m_installThread.get(), INFINITE);
+    m_installThread.reset();
+    DropQueuedInput();
+    m_installing = false;
+
+    CDialog& page = *m_page;
+    m_progress.Complete();
     SetCursor(LoadCursorA(nullptr, IDC_ARROW));
     m_nextButton.EnableWindow(true);
     m_nextButton.SetWindowText(LoadResString(IDS_FINISH_BUTTON));
     page.ShowDlgItem(IDC_WAIT_TEXT, false);
+    m_progress.Show(false);
     page.ShowDlgItem(IDC_RUN_AFTER, true);
-    page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
-    page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_PRESS_FINISH));
+    // "Run Tavelon" can only start a product that is there.
+    const std::string productFile = g_setup.installDir + product::kMainExeSuffix;
+    ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER),
+                   platform::PathExists(productFile) && !platform::FolderExists(productFile));
+    if (!g_setup.installFailed) {
+        page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
+        page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_PRESS_FINISH));
+    } else {
+        page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALL_INCOMPLETE));
+        page.SetDlgItemText(IDC_READY_HINT,
+                            g_setup.entriesNotPlaced > 0
+                                ? platform::FormatText(LoadResString(IDS_ENTRIES_NOT_PLACED).c_str(),
+                                                       g_setup.entriesNotPlaced)
+                                : LoadResString(IDS_INSTALL_NOT_RECORDED));
+    }
     page.ShowDlgItem(IDC_READY_TEXT, true);
     page.ShowDlgItem(IDC_READY_HINT, true);
     GotoDlgCtrl(m_nextButton);

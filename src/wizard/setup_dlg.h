@@ -4,22 +4,22 @@
 // to 4), runs the install sequence from the ready page (index 5: finished,
 // the Finish button shown) and ends on Finish (index 6) or a confirmed
 // Cancel. What installing means is the caller's: the frame runs the work
-// it is given and knows nothing of placement.
+// it is given, on a thread of its own while the window stays responsive and
+// shows its progress, and knows nothing of placement.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "framework/dialog.h"
+#include "platform/handles.h"
+#include "wizard/install_thread.h"
 #include "wizard/side_picture.h"
+#include "wizard/progress_view.h"
 
 // The frame's Next and Cancel captions as its template gives them, read
 // when it opens; process-wide objects built at start.
 extern std::string nextButtonText;
 extern std::string cancelButtonText;
-
-// The install, run when Next is pressed on the ready page; its failures
-// are its own to report.
-using InstallWork = void (*)();
 
 class CSetupDlg : public CDialog {
 public:
@@ -38,6 +38,8 @@ protected:
     // Asks string 11 and ends the wizard on Yes.
     void OnCancel() override;
     void OnBack();
+    // The install's reports and its end; the hourglass while it runs.
+    bool OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
     // Asks the shown page to leave; false when it refuses and stays.
@@ -46,6 +48,8 @@ private:
     void EnterStep();
     void ShowAgreementPage();
     void InstallStep();
+    // The install has returned: the finished state.
+    void InstallEnded();
     void FinishStep();
     void PlacePageBesidePicture();
 
@@ -58,4 +62,8 @@ private:
     int m_pageIndex = -1;
     std::unique_ptr<CDialog> m_page;
     std::string m_caption;
+    // From Next on the ready page until the install's end has been shown.
+    bool m_installing = false;
+    platform::KernelHandle m_installThread;
+    CProgressView m_progress;
 };

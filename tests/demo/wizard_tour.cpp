@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
     if (!wizard.Click(next)) return Fail("Next");
     Picture(wizard, "7-ready", "Ready page, then Next: the install");
     {
-        InstallHold hold(wizard);
+        InstallHold hold(wizard, InstallHold::kPartWay);
         wizard.PostClick(next);
         if (hold.armed() && hold.WaitUntilHeld()) Picture(wizard, "8-installing", "Installing");
     }
-    if (!wizard.Sync()) return Fail("the install didn't end");
+    if (!wizard.WaitForInstallEnd()) return Fail("the install didn't end");
     if (!wizard.Click(wizard.PageItem(IDC_RUN_AFTER))) return Fail("Run Tavelon");
     Picture(wizard, "9-finished", "Finished page, \"Run Tavelon\" ticked, then Finish");
     if (!wizard.Click(next)) return Fail("Finish");

@@ -6,5 +6,8 @@ namespace install_hold {
 
 constexpr char kHeldEvent[] = "TavelonTest.InstallHeld";
 constexpr char kGoEvent[] = "TavelonTest.InstallGo";
+// The steps done when HoldInstallPartWay holds the install: some entries of
+// the sample release are placed, most are not.
+constexpr int kHoldAtStep = 3;
 
 }  // namespace install_hold

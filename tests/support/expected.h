@@ -27,6 +27,13 @@ constexpr char kNoButton[] = "No";
 constexpr char kFinishButton[] = "&Finish >";
 constexpr char kInstalledOk[] = "Tavelon 6 has been successfully installed.";
 constexpr char kPressFinish[] = "Press the Finish button to exit this installation.";
+constexpr char kInstallIncomplete[] = "Tavelon 6 has not been installed completely.";
+constexpr char kEntriesNotPlaced[] =
+    "Files or folders that could not be placed: %d. Press the Finish button to exit this installation.";
+constexpr char kInstallNotRecorded[] =
+    "The installation could not be carried out or recorded in full. Press the Finish button to exit "
+    "this installation.";
+constexpr char kInstalling[] = "Installing Tavelon, please wait...";
 constexpr char kReadyText[] = "You are now ready to install Tavelon.";
 constexpr char kReadyHint[] =
     "Press the Next button to begin the installation or the Back button to change your selections.";

@@ -315,6 +315,12 @@ bool WizardRun::CloseBrowser(HWND browser, int button) {
     return WaitUntil([browser] { return !IsWindow(browser); }, kWizardDeadline) && Sync();
 }
 
+bool WizardRun::WaitForInstallEnd() const {
+    const HWND next = FrameItem(IDOK);
+    return WaitUntil([next] { return Enabled(next) && Text(next) == "&Finish >"; }, kWizardDeadline) &&
+           Sync();
+}
+
 bool WizardRun::WaitForEnd(DWORD ms) const {
     return m_process.WaitForEnd(ms);
 }
@@ -362,13 +368,13 @@ void WizardRun::SaveScreenshot(const std::string& name) const {
     SavePng(shot, folder + "\\" + name + ".png");
 }
 
-InstallHold::InstallHold(const WizardRun& wizard)
+InstallHold::InstallHold(const WizardRun& wizard, Point point)
     : m_held(CreateEventA(nullptr, TRUE, FALSE, install_hold::kHeldEvent)),
       m_go(CreateEventA(nullptr, TRUE, FALSE, install_hold::kGoEvent)),
       m_library(LoadLibraryA((ToolsDir() + "\\install_hold.dll").c_str())) {
     if (!m_held || !m_go || !m_library || wizard.frame() == nullptr) return;
     HOOKPROC hold = reinterpret_cast<HOOKPROC>(
-        reinterpret_cast<void*>(GetProcAddress(m_library.get(), "HoldInstall")));
+        reinterpret_cast<void*>(GetProcAddress(m_library.get(), point == kPartWay ? "HoldInstallPartWay" : "HoldInstall")));
     if (hold == nullptr) return;
     m_hook = SetWindowsHookExA(WH_CALLWNDPROCRET, hold, m_library.get(),
                                GetWindowThreadProcessId(wizard.frame(), nullptr));

@@ -91,6 +91,11 @@ public:
     // wizard is back.
     bool CloseBrowser(HWND browser, int button);
 
+    // After Next on the ready page: waits until the install has ended and
+    // the finished page is shown ("&Finish >" enabled); false when it isn't
+    // within the deadline.
+    bool WaitForInstallEnd() const;
+
     // Waits until the setup program has ended.
     bool WaitForEnd(DWORD ms = kWizardDeadline) const;
     DWORD ExitCode() const;
@@ -109,13 +114,17 @@ private:
     HWND m_frame = nullptr;
 };
 
-// Holds the wizard's thread at the start of its install, after the
-// "please wait" text has been painted and the buttons disabled, until the
-// object goes or Release is called. Set up before Next is pressed on the
-// ready page.
+// Holds the install where a test looks at the screen, until the object
+// goes or Release is called. Set up before Next is pressed on the ready page.
+// kInstallStart: the wizard's thread stops at the start of the install,
+// after the "please wait" text has been painted and the buttons disabled;
+// the window handles no message meanwhile. kPartWay: the install stops
+// once install_hold::kHoldAtStep of its steps are done, while the window
+// goes on handling messages.
 class InstallHold {
 public:
-    explicit InstallHold(const WizardRun& wizard);
+    enum Point { kInstallStart, kPartWay };
+    explicit InstallHold(const WizardRun& wizard, Point point = kInstallStart);
     ~InstallHold();
     InstallHold(const InstallHold&) = delete;
     InstallHold& operator=(const InstallHold&) = delete;

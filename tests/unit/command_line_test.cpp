@@ -94,6 +94,25 @@ TEST(CommandLine, WaitSwitches) {
     for (const auto& c : cases) EXPECT_EQ(WaiterProcessId(c.args), c.pid);
 }
 
+TEST(CommandLine, PassiveAnywhereFromPositionOne) {
+    struct Case {
+        ArgList args;
+        bool passive;
+    } const cases[] = {
+        {{"setup.exe", "-passive"}, true},
+        {{"setup.exe", "-install", "-PASSIVE"}, true},
+        {{"setup.exe", "-s", "-Passive", "-nodeskico"}, true},
+        {{"-passive"}, false},  // the program path doesn't count
+        {{"setup.exe", "/passive"}, false},
+        {{"setup.exe", "-passive2"}, false},
+        {{"setup.exe", "-s"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(ScanPassive(c.args), c.passive);
+    }
+}
+
 TEST(CommandLine, InstallFolderKeepsTrailingBackslash) {
     EXPECT_EQ(InstallFolderOf("C:\\Program Files\\Tavelon 6\\TavUnInst.exe"),
               "C:\\Program Files\\Tavelon 6\\");

@@ -86,6 +86,7 @@ protected:
         g_setup.installDir = m_install.path();
         g_setup.wow64Probe = LookUpWow64Probe();
         g_setup.installFailed = false;
+        g_setup.entriesNotPlaced = 0;
     }
     void TearDown() override { g_setup.wow64Probe = LookUpWow64Probe(); }
 
@@ -376,23 +377,27 @@ TEST_F(FilePlacement, FailedEntriesMarkTheInstallFailed) {
         bool present;  // false: no manifest at all
         std::string manifest;
         bool failed;
+        int notPlaced;  // entries counted as not placed
     } const cases[] = {
-        {"every entry placed", true, "File Copy: a.txt\nMake Dir: data\nFile Copy: data\\*.dat\n", false},
-        {"a pattern that matches nothing", true, "File Copy: a.txt\nFile Copy: *.none\n", false},
+        {"every entry placed", true, "File Copy: a.txt\nMake Dir: data\nFile Copy: data\\*.dat\n", false, 0},
+        {"a pattern that matches nothing", true, "File Copy: a.txt\nFile Copy: *.none\n", false, 0},
         {"a Make Dir for a folder already there", true, "Make Dir: data\nMake Dir: data\nFile Copy: a.txt\n",
-         false},
+         false, 0},
         {"entries that don't apply", true,
-         "File Copy x64: x64.dll\nFile Copy ind: version.dll\nFile Copy: a.txt\n", false},
-        {"no manifest", false, "", true},
-        {"an empty manifest", true, "", true},
-        {"a manifest of comments only", true, "; Tavelon 6\nfile copy: a.txt\n", true},
-        {"a manifest that is no text", true, std::string(kNoText, sizeof kNoText - 1), true},
+         "File Copy x64: x64.dll\nFile Copy ind: version.dll\nFile Copy: a.txt\n", false, 0},
+        {"no manifest", false, "", true, 0},
+        {"an empty manifest", true, "", true, 0},
+        {"a manifest of comments only", true, "; Tavelon 6\nfile copy: a.txt\n", true, 0},
+        {"a manifest that is no text", true, std::string(kNoText, sizeof kNoText - 1), true, 0},
         {"a plain name that is missing", true, "File Copy: a.txt\nFile Copy: gone.txt\nFile Copy: b.txt\n",
-         true},
-        {"a rename of a missing source", true, "File Copy: gone.txt > g.txt\n", true},
-        {"a plain name that is a folder", true, "File Copy: data\n", true},
-        {"a Make Dir whose parent is missing", true, "Make Dir: no\\such\nFile Copy: a.txt\n", true},
-        {"a copy into a subfolder that is missing", true, "File Copy: a.txt\nFile Copy: data\\*.dat\n", true},
+         true, 1},
+        {"a rename of a missing source", true, "File Copy: gone.txt > g.txt\n", true, 1},
+        {"a plain name that is a folder", true, "File Copy: data\n", true, 1},
+        {"a Make Dir whose parent is missing", true, "Make Dir: no\\such\nFile Copy: a.txt\n", true, 1},
+        {"a copy into a subfolder that is missing", true, "File Copy: a.txt\nFile Copy: data\\*.dat\n", true, 1},
+        {"three failures among placed entries", true,
+         "File Copy: gone.txt\nFile Copy: a.txt\nFile Copy: ..\\out.txt\nMake Dir: data\nFile Copy: data\n",
+         true, 3},
     };
     // The x64 line applies only under WOW64: it isn't placed on 32-bit Windows.
     g_setup.wow64Probe = nullptr;
@@ -401,12 +406,42 @@ TEST_F(FilePlacement, FailedEntriesMarkTheInstallFailed) {
         TempFolder install;
         g_setup.installDir = install.path();
         g_setup.installFailed = false;
+        g_setup.entriesNotPlaced = 0;
         if (c.present)
             PlaceManifest(c.manifest);
         else
             PlaceFiles(m_source / "TavUnInst.log");
         EXPECT_EQ(g_setup.installFailed, c.failed);
+        EXPECT_EQ(g_setup.entriesNotPlaced, c.notPlaced);
     }
+}
+
+// What a progress window would be told.
+struct RecordedProgress : InstallProgress {
+    void Begin(int total) override { steps.push_back("begin " + std::to_string(total)); }
+    void Step(int done, const std::string& item) override {
+        steps.push_back(std::to_string(done) + " " + item);
+    }
+    void End() override { steps.push_back("end"); }
+    std::vector<std::string> steps;
+};
+
+TEST_F(FilePlacement, EachEntryToPlaceIsOneStepOfProgress) {
+    // Entries that don't apply here are steps too; lines of other kinds
+    // aren't. Numbering goes on from the steps before placement.
+    const std::string manifest = m_source / "TavUnInst.log";
+    WriteFileText(manifest,
+                  "File Copy: a.txt\nFile Del: old.txt\nMake Dir: data\n; remark\n"
+                  "File Copy x64: x64.dll\nFile Copy ind: version.dll\nFile Copy: data\\*.dat\n"
+                  "File Copy: gone.txt\n");
+    g_setup.wow64Probe = nullptr;
+    EXPECT_EQ(CountPlacementEntries(manifest), 6);
+    EXPECT_EQ(CountPlacementEntries(m_source / "missing.log"), 0);
+    RecordedProgress progress;
+    PlaceFiles(manifest, &progress, 2);
+    EXPECT_EQ(progress.steps, (std::vector<std::string>{"2 a.txt", "3 data", "4 x64.dll", "5 version.dll",
+                                                        "6 data\\*.dat", "7 gone.txt"}));
+    EXPECT_EQ(g_setup.entriesNotPlaced, 1);
 }
 
 TEST_F(FilePlacement, FolderInTheDestinationsPlaceIsLeftAlone) {

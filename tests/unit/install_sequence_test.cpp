@@ -219,6 +219,68 @@ TEST_F(InstallSequenceTest, GroupNameIsNormalisedBeforeItsFoldersAreMade) {
     }
 }
 
+TEST_F(InstallSequenceTest, GroupFolderIsMadeAndLoggedAsItResolves) {
+    // The folder the file calls would make of the name is the one made and
+    // logged: the group page checks the name by the same resolution.
+    const struct {
+        const char* groupName;
+        const char* folder;  // below the programs folder
+        std::vector<std::string> topFolders;
+    } cases[] = {
+        {"Tools\\x\\..\\Tavelon 6", "Tools\\Tavelon 6", {"Tools"}},
+        {"Tavelon 6.", "Tavelon 6", {"Tavelon 6"}},
+        {"Tools\\\\.\\Sub\\Tavelon 6 ", "Tools\\Sub\\Tavelon 6", {"Tools"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.groupName);
+        DeleteTree(User().programs);
+        CreateDirectoryA(User().programs.c_str(), nullptr);
+        g_setup.groupName = c.groupName;
+        RunInstallSequence();
+
+        const std::string group = User().programs + "\\" + c.folder;
+        EXPECT_EQ(ReadFileText(Log()), kManifest + AppendedEntries(group, true, User()));
+        EXPECT_EQ(ListFolder(User().programs), c.topFolders);
+        EXPECT_EQ(ListFolder(group), SortedGroupLinks());
+    }
+}
+
+// What a progress window would be told.
+struct RecordedProgress : InstallProgress {
+    void Begin(int total) override { steps.push_back("begin " + std::to_string(total)); }
+    void Step(int done, const std::string& item) override {
+        steps.push_back(std::to_string(done) + " " + item);
+    }
+    void End() override { steps.push_back("end"); }
+    std::vector<std::string> steps;
+};
+
+TEST_F(InstallSequenceTest, ProgressCountsEntriesThenLogLinksAndRegistration) {
+    for (bool extraLinks : {true, false}) {
+        SCOPED_TRACE(extraLinks ? "desktop and autostart shortcuts" : "group shortcuts only");
+        g_setup.desktopIcon = extraLinks;
+        g_setup.autoStart = extraLinks;
+        DeleteFileA(Log().c_str());
+        RecordedProgress progress;
+        RunInstallSequence(progress);
+
+        std::vector<std::string> expected = {extraLinks ? "begin 9" : "begin 7", "0 Tavlo6.exe",
+                                             "1 Tavlo6Man.chm", "2 readme.txt", "3 TavUnInst.exe",
+                                             "4 " + Log(), "5 Tavelon 6"};
+        int done = 6;
+        if (extraLinks) {
+            expected.push_back(std::to_string(done++) + " " + User().desktop);
+            expected.push_back(std::to_string(done++) + " " + User().startup);
+        }
+        expected.push_back(std::to_string(done) + " SOFTWARE\\Orvane\\Tavelon 6");
+        expected.push_back("end");
+        EXPECT_EQ(progress.steps, expected);
+        // The work is the same as without anyone watching.
+        EXPECT_EQ(ReadFileText(Log()), kManifest + AppendedEntries(User().programs + "\\Tavelon 6", true,
+                                                                   User(), extraLinks, extraLinks));
+    }
+}
+
 TEST_F(InstallSequenceTest, GroupNameThatTrimsToNothingLeavesTheProgramsFolderUnlogged) {
     // The programs folder would otherwise be logged as the group, and the
     // uninstaller would remove it once it is empty.

@@ -363,6 +363,10 @@ TEST(WizardTexts, StringTableHoldsTheExactTexts) {
         {22, expected::kNoButton},
         {23, expected::kGroupTooShort},
         {24, expected::kGroupReserved},
+        {26, expected::kInstallIncomplete},
+        {27, expected::kEntriesNotPlaced},
+        {28, expected::kInstallNotRecorded},
+        {29, expected::kInstalling},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -51,6 +51,23 @@ TEST(AgreementText, TheFileAsItIs) {
     EXPECT_EQ(ReadAgreementText((dir / "missing.txt").c_str()), "");
 }
 
+TEST(AgreementText, FromTheCurrentFolderElseTheSetupsFolder) {
+    TempFolder current;
+    TempFolder setup;
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.path().c_str()));
+    // None here: the setup's own folder.
+    EXPECT_EQ(AgreementPath(setup.path()), setup / "agreement.txt");
+    // One here, even an empty one: the file by its bare name.
+    WriteFileText(current / "agreement.txt", "");
+    EXPECT_EQ(AgreementPath(setup.path()), "agreement.txt");
+    DeleteFileA((current / "agreement.txt").c_str());
+    // No folder known for the setup: the bare name, which opens nothing.
+    EXPECT_EQ(AgreementPath(""), "agreement.txt");
+    SetCurrentDirectoryA(before);
+}
+
 TEST(GroupName, TrimmedOfWhiteSpace) {
     struct Case {
         const char* typed;
@@ -91,9 +108,54 @@ TEST(GroupName, RefusedWhenShortOrAStartupFolder) {
         {"Startup", unreadable, 0},
         {"autostart", bare, IDS_GROUP_RESERVED},
     };
+    // Without a readable programs folder only the last parts count.
+    const std::string noPrograms[2] = {"", ""};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GroupNameProblem(c.name, c.folders), c.problem);
+        EXPECT_EQ(GroupNameProblem(c.name, c.folders, noPrograms), c.problem);
+    }
+}
+
+TEST(GroupName, RefusedWhenItsFolderIsAStartupFolderOrNotBelowThePrograms) {
+    // As the install makes the folder: trimmed of "\" and "/", resolved
+    // below the programs folder in use, whichever of the two it is.
+    const std::string startup[2] = {
+        "C:\\users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup",
+        "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"};
+    const std::string programs[2] = {
+        "C:\\users\\me\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs",
+        "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"};
+    const std::string userOnly[2] = {programs[0], ""};
+    struct Case {
+        const char* name;
+        const std::string (&programs)[2];
+        unsigned problem;
+    } const cases[] = {
+        {"Startup\\", programs, IDS_GROUP_RESERVED},
+        {"/Startup", programs, IDS_GROUP_RESERVED},
+        {"\\/startup//", programs, IDS_GROUP_RESERVED},
+        {"Startup.", programs, IDS_GROUP_RESERVED},
+        {"Startup. .", userOnly, IDS_GROUP_RESERVED},
+        {"x\\..\\Startup", programs, IDS_GROUP_RESERVED},
+        {"Tools\\..\\.\\STARTUP", userOnly, IDS_GROUP_RESERVED},
+        {"\\\\\\", programs, IDS_GROUP_TOO_SHORT},  // nothing left but separators
+        {"/\\/ ", programs, IDS_GROUP_TOO_SHORT},
+        {"x\\..", programs, IDS_GROUP_RESERVED},     // the programs folder itself
+        {"abc\\..\\.", programs, IDS_GROUP_RESERVED},
+        {"..\\x", programs, IDS_GROUP_RESERVED},     // outside it
+        {"Tools\\..\\..\\Desktop", programs, IDS_GROUP_RESERVED},
+        // Names that stay below it and aren't a Startup folder.
+        {"Tools\\Tavelon", programs, 0},
+        {"Startup\\Tavelon", programs, 0},
+        {"Programs\\Startup", programs, 0},
+        {"Startup2", programs, 0},
+        {"x\\..\\Tavelon 6", programs, 0},
+        {"\\Tavelon 6/", programs, 0},
+        {"..\\Programs\\Tavelon", programs, 0},  // out and back in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GroupNameProblem(c.name, startup, c.programs), c.problem);
     }
 }
 

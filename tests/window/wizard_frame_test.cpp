@@ -166,9 +166,8 @@ TEST_F(WizardFrame, InstallPageByPage) {
     wizard().SaveScreenshot("7-ready");
 
     // Installing: the frame is held at the start of the install, after it
-    // has disabled its buttons. The window handles no message until the
-    // install returns, yet the screen shows the wait text where the page's
-    // texts were.
+    // has disabled its buttons, and handles no message meanwhile; the screen
+    // shows the wait text where the page's texts were.
     HWND page = wizard().Page();
     const HWND waitText = GetDlgItem(page, IDC_WAIT_TEXT);
     const HWND readyText = GetDlgItem(page, IDC_READY_TEXT);
@@ -194,9 +193,8 @@ TEST_F(WizardFrame, InstallPageByPage) {
         for (DWORD p : wait.pixels) inked += p != background;
         EXPECT_GT(inked, 50u) << "the wait text is painted";
         for (DWORD p : ready.pixels) ASSERT_EQ(p, background) << "the ready text is gone from the screen";
-        wizard().SaveScreenshot("8-installing");
     }
-    ASSERT_TRUE(wizard().Sync());
+    ASSERT_TRUE(wizard().WaitForInstallEnd());
 
     // Finished.
     ExpectFrameState(wizard(), kFinishedPage);

@@ -59,6 +59,7 @@ protected:
         }
         ASSERT_TRUE(NextTo(wizard, kReadyPage));
         ASSERT_TRUE(wizard.Click(wizard.FrameItem(IDOK)));
+        ASSERT_TRUE(wizard.WaitForInstallEnd());
         ExpectFrameState(wizard, kFinishedPage);
         if (runTavelon) {
             ASSERT_TRUE(wizard.Click(wizard.PageItem(IDC_RUN_AFTER)));

@@ -87,18 +87,24 @@ TEST_F(WizardPages, AgreementTextFromTheCurrentFolder) {
     CreateDirectoryA("C:\\elsewhere", nullptr);
     WriteFileText("C:\\elsewhere\\agreement.txt", "Another text\r\n");
     CreateDirectoryA("C:\\nothing", nullptr);
+    // A release without the file.
+    const std::string bare = CopyRelease("C:\\bare");
+    DeleteFileA((bare + "\\agreement.txt").c_str());
 
     struct Case {
+        std::string source;
         const char* currentFolder;
         std::string text;
     } const cases[] = {
-        {"C:\\src", release},
-        {"C:\\elsewhere", "Another text\r\n"},
-        {"C:\\nothing", ""},
+        {m_source, "C:\\src", release},
+        {m_source, "C:\\elsewhere", "Another text\r\n"},
+        // None in the current folder: the one beside the setup.
+        {m_source, "C:\\nothing", release},
+        {bare, "C:\\nothing", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.currentFolder);
-        Open(kAgreementPage, m_source, c.currentFolder);
+        SCOPED_TRACE(c.source + " from " + c.currentFolder);
+        Open(kAgreementPage, c.source, c.currentFolder);
         HWND text = Item(IDC_AGREEMENT_TEXT);
         EXPECT_EQ(WizardRun::Text(text), c.text);
         // Shown from its first line, nothing selected.
@@ -112,12 +118,48 @@ TEST_F(WizardPages, AgreementTextFromTheCurrentFolder) {
         EXPECT_EQ(ShownPage(wizard()), kDestinationPage);
     }
 
-    // The page reads the file each time it opens.
+    // The page reads the file each time it opens (the current folder's,
+    // now that there is one).
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
     WriteFileText("C:\\nothing\\agreement.txt", "Written meanwhile\r\n");
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
     ASSERT_TRUE(NextTo(wizard(), kAgreementPage));
     EXPECT_EQ(WizardRun::Text(Item(IDC_AGREEMENT_TEXT)), "Written meanwhile\r\n");
+}
+
+// However the agreement page is reached, by Next or by "< Back" (which
+// leaves the focus on Back), Enter means "Yes" and Escape "No".
+TEST_F(WizardPages, AgreementEnterMeansYesEscapeNoHoweverReached) {
+    Open(kAgreementPage);
+    for (bool byBack : {false, true}) {
+        for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+            SCOPED_TRACE(std::string(byBack ? "reached by Back" : "reached by Next") +
+                         (key == VK_RETURN ? ", Enter" : ", Escape"));
+            if (byBack) {
+                ASSERT_TRUE(NextTo(wizard(), kDestinationPage));
+                ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
+            } else {
+                ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
+                ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+            }
+            ASSERT_EQ(ShownPage(wizard()), kAgreementPage);
+            EXPECT_EQ(wizard().Focus(), wizard().FrameItem(IDOK)) << "the focus on Yes";
+            wizard().PressKey(key);
+            if (key == VK_RETURN) {
+                // A posted key comes after any sent message: wait for the page.
+                ASSERT_TRUE(WaitUntil([&] { return ShownPage(wizard()) == kDestinationPage; }, kWizardDeadline))
+                    << "Enter didn't mean Yes";
+                ASSERT_TRUE(wizard().Sync());
+                ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
+            } else {
+                HWND box = wizard().WaitForMessageBox();
+                ExpectCancelQuestion(wizard(), box);
+                ASSERT_TRUE(wizard().Answer(box, IDNO));
+                ExpectFrameState(wizard(), kAgreementPage);
+            }
+            ASSERT_EQ(ShownPage(wizard()), kAgreementPage);
+        }
+    }
 }
 
 TEST_F(WizardPages, InstallModeIsSavedWhenThePageIsLeft) {
@@ -240,6 +282,7 @@ TEST_F(WizardPages, BrowseChoosesTheDestination) {
     // The install goes where the page said.
     ASSERT_TRUE(NextTo(wizard(), kReadyPage));
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+    ASSERT_TRUE(wizard().WaitForInstallEnd());
     ExpectFrameState(wizard(), kFinishedPage);
     EXPECT_TRUE(FileExists("C:\\Apps\\New Folder\\Tavlo6.exe"));
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kProductKey, "Path"), "C:\\Apps\\New Folder");
@@ -289,6 +332,16 @@ TEST_F(WizardPages, GroupNameIsCheckedOnNextAndBack) {
         {"Startup", expected::kGroupReserved},
         {"STARTUP", expected::kGroupReserved},
         {" startup\t", expected::kGroupReserved},
+        // The install trims "\\" and "/" and resolves the name below the
+        // programs folder: these would all make the Startup folder, the
+        // programs folder itself or a folder outside it.
+        {"Startup\\", expected::kGroupReserved},
+        {"/Startup", expected::kGroupReserved},
+        {"Startup.", expected::kGroupReserved},
+        {"x\\..\\Startup", expected::kGroupReserved},
+        {"\\\\\\", expected::kGroupTooShort},
+        {"..\\x", expected::kGroupReserved},
+        {"abc\\..", expected::kGroupReserved},
     };
     for (const Case& c : cases) {
         for (int button : {IDOK, IDC_BACK}) {
@@ -322,6 +375,7 @@ TEST_F(WizardPages, GroupNameIsCheckedOnNextAndBack) {
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDC_BACK)));
     ASSERT_TRUE(NextTo(wizard(), kReadyPage));
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
+    ASSERT_TRUE(wizard().WaitForInstallEnd());
     ExpectFrameState(wizard(), kFinishedPage);
     const std::string programs = ShellFolder("Programs");
     EXPECT_TRUE(FileExists(programs + "\\Tools\\Tavelon\\Tavelon 6.lnk"));
