@@ -95,13 +95,12 @@ TEST(PassiveInstall, FailedEntryEndsWith1603WithoutAMessage) {
     const std::string source = CopyRelease("C:\\src");
     const std::string manifest = source + "\\TavUnInst.log";
     WriteFileText(manifest, ReadFileText(manifest) + "File Copy: missing.txt\r\n");
-    const RunResult passive = RunSetup(source, "-passive");
-    ASSERT_TRUE(passive.finished);
-    EXPECT_EQ(passive.exitCode, 1603u);
-    // The runner sees the progress window among dialogs (and its command
-    // to it does nothing); no other comes.
-    for (const SeenDialog& dialog : passive.dialogs)
-        EXPECT_EQ(dialog.text.rfind(expected::kInstalling, 0), 0u) << dialog.caption << ": " << dialog.text;
+    // Started without anyone to answer: a message box would keep it from
+    // ending.
+    ChildProcess setup(source + "\\setup.exe", "-passive", {}, source);
+    ASSERT_TRUE(setup.started());
+    ASSERT_TRUE(setup.WaitForEnd(kWizardDeadline)) << "setup didn't end";
+    EXPECT_EQ(setup.ExitCode(), 1603u);
     EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\Tavlo6.exe"));
 }
 
