@@ -62,13 +62,10 @@ void Write(const std::string& text) {
 
 void Writef(const char* format, ...) {
     if (!Active()) return;
-    char text[2048];
     va_list args;
     va_start(args, format);
-    // The system's _vsnprintf leaves a cut text unterminated.
-    _vsnprintf(text, sizeof text - 1, format, args);
+    const std::string text = platform::FormatTextV(format, args);
     va_end(args);
-    text[sizeof text - 1] = '\0';
     Write(text);
 }
 
