@@ -8,7 +8,7 @@ manifest, and does the silent install's work: the files into
 "$PROGRAMFILES\\Tavelon 6" (the 32-bit program-files folder), the install log
 (the manifest followed by an empty line, the program group and each
 shortcut), the program group for all users with its four shortcuts, the
-desktop shortcut, and the nine registry values, with DisplayVersion read
+desktop shortcut, and the sixteen registry values, with DisplayVersion read
 from the installed Tavlo6.exe. The benchmark compares every run's outcome
 with setup.exe's, so a difference in this work shows there.
 
@@ -19,6 +19,7 @@ zlib-x86-ansi. NSIS's own defaults stay as they are,
 among them the CRC check of the whole installer at start.
 """
 import os
+import time
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -47,6 +48,16 @@ def read_manifest(payload_dir):
 def nsis_text(text):
     """Literal TEXT (a path of this machine) as an NSIS string."""
     return '"%s"' % text.replace("$", "$$").replace('"', '$\\"')
+
+
+def placed_kilobytes(payload_dir):
+    """The uninstall entry's size as setup.exe counts it: the bytes of the
+    files placed and of the manifest copied beside them, in KB rounded up."""
+    names = read_manifest(payload_dir) + [payload.MANIFEST]
+    # A rename places its source; manifests separate folders with "\\".
+    sources = [name.split(" > ")[0].replace("\\", os.sep) for name in names]
+    total = sum(os.path.getsize(os.path.join(payload_dir, name)) for name in sources)
+    return (total + 1023) // 1024
 
 
 def script(payload_dir, compression, installer):
@@ -101,6 +112,15 @@ def script(payload_dir, compression, installer):
         '  WriteRegStr HKLM "%s" "Publisher" "Orvane Technology LLC"' % UNINSTALL_KEY,
         r'''  WriteRegStr HKLM "%s" "UninstallString" '"$INSTDIR\TavUnInst.exe"' ''' % UNINSTALL_KEY,
         '  WriteRegStr HKLM "%s" "URLInfoAbout" "http://www.orvane.example"' % UNINSTALL_KEY,
+        r'  WriteRegStr HKLM "%s" "DisplayIcon" "$INSTDIR\Tavlo6.exe"' % UNINSTALL_KEY,
+        '  WriteRegStr HKLM "%s" "InstallLocation" "$INSTDIR"' % UNINSTALL_KEY,
+        # The date the script is made: a run of the benchmark doesn't span
+        # midnight, and setup.exe writes the day it installs.
+        '  WriteRegStr HKLM "%s" "InstallDate" "%s"' % (UNINSTALL_KEY, time.strftime("%Y%m%d")),
+        r"""  WriteRegStr HKLM "%s" "QuietUninstallString" '"$INSTDIR\TavUnInst.exe" -s -wait'""" % UNINSTALL_KEY,
+        '  WriteRegDWORD HKLM "%s" "EstimatedSize" %d' % (UNINSTALL_KEY, placed_kilobytes(payload_dir)),
+        '  WriteRegDWORD HKLM "%s" "NoModify" 1' % UNINSTALL_KEY,
+        '  WriteRegDWORD HKLM "%s" "NoRepair" 1' % UNINSTALL_KEY,
         "SectionEnd",
         "",
     ]

@@ -203,7 +203,7 @@ def phase_times(log_path):
         "start-up (libraries, static objects, options)": stamps["manifest"] - first,
         "file placement and start of the install log": stamps["com"] - stamps["manifest"],
         "COM start-up and the shortcuts": stamps["registry"] - stamps["com"],
-        "registration (9 registry values)": stamps["exit"] - stamps["registry"],
+        "registration (16 registry values)": stamps["exit"] - stamps["registry"],
         "exit (objects, libraries)": last - stamps["exit"],
         "in the process, in all": last - first,
         "helpers": helpers,
