@@ -102,11 +102,14 @@ def wine(args, cwd, server):
 
 
 class Contender:
-    def __init__(self, key, label, full, command):
+    def __init__(self, key, label, full, command, over=None):
         self.key = key
         self.label = label
         self.full = full  # makes shortcuts, registry values and the install log
         self.command = command  # set name -> (wine arguments, working folder)
+        # A contender whose untimed run first installs the payload, so that
+        # this one installs over existing files (a re-install).
+        self.over = over
 
 
 def contenders(bench_dir):
@@ -122,12 +125,16 @@ def contenders(bench_dir):
     def bound(name):
         return [r"C:\bench\tools\bound.exe", r"C:\bench\payload\%s" % name, INSTALL_DIR, LINK_DIR], None
 
+    first_setup = Contender("setup", "setup.exe -s", True, setup)
+    first_floor = Contender("floor", "floor (CopyFileA)", False, floor)
     return [
-        Contender("setup", "setup.exe -s", True, setup),
+        first_setup,
         Contender("stored", "NSIS stored", True, nsis("stored")),
         Contender("zlib", "NSIS zlib", True, nsis("zlib")),
-        Contender("floor", "floor (CopyFileA)", False, floor),
+        first_floor,
         Contender("bound", "floor + 5 links", False, bound),
+        Contender("setup-again", "setup.exe -s again", True, setup, over=first_setup),
+        Contender("floor-again", "floor again", False, floor, over=first_floor),
     ]
 
 
@@ -278,6 +285,8 @@ def run_set(name, bench_dir, rounds, server, results, faults):
         shift = max(round_index, 0) % len(players)
         order = players[shift:] + players[:shift]
         for contender in order:
+            if contender.over is not None:
+                wine(*contender.over.command(name), server)  # untimed: the files are then there
             args, cwd = contender.command(name)
             os.sync()  # the previous run's writes are not this run's cost
             code, wall, cpu = wine(args, cwd, server)
@@ -375,6 +384,12 @@ def set_report(name, players, samples, rounds):
         out.append(line)
     setup = [median_ms(samples["setup"], i) for i in (0, 1)]
     bound = [median_ms(samples["bound"], i) for i in (0, 1)]
+    again = [median_ms(samples["setup-again"], i) for i in (0, 1)]
+    floor_again = [median_ms(samples["floor-again"], i) for i in (0, 1)]
+    out.append("   re-install: setup.exe -s again / floor again: %.2f elapsed, %.2f processor; "
+               "setup.exe -s again / setup.exe -s: %.2f elapsed, %.2f processor" % (
+                   ratio(again[0], floor_again[0]), ratio(again[1], floor_again[1]),
+                   ratio(again[0], setup[0]), ratio(again[1], setup[1])))
     if not fixed:
         out.append("   setup.exe / floor: %.2f elapsed, %.2f processor (target at most 1.05)" % (
             ratio(setup[0], floor[0]), ratio(setup[1], floor[1])))
