@@ -43,6 +43,9 @@ std::string ProcessCommandLine(HANDLE process) {
     if (wide.empty() ||
         !ReadProcessMemory(process, parameters.CommandLine.Buffer, &wide[0], parameters.CommandLine.Length, &read))
         return "";
+    // A process that has only just started may have its command line's
+    // length set and its text not yet copied in (seen under Wine): not read yet.
+    if (wide.find(L'\0') != std::wstring::npos) return "";
     int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string text(n, '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);

@@ -13,7 +13,8 @@ namespace testing_support {
 std::vector<DWORD> FindProcessesByExeName(const std::string& exeName);
 
 // The command line a process was started with, read from its process
-// parameters; empty when it can't be read. The handle needs
+// parameters; empty when it can't be read, or isn't filled in yet by a
+// process that has only just started. The handle needs
 // PROCESS_QUERY_INFORMATION and PROCESS_VM_READ.
 std::string ProcessCommandLine(HANDLE process);
 
