@@ -14,6 +14,7 @@
 #include "planting.h"
 #include "prefix_snapshot.h"
 #include "sandbox.h"
+#include "recorded_progress.h"
 
 using namespace testing_support;
 
@@ -415,16 +416,6 @@ TEST_F(FilePlacement, FailedEntriesMarkTheInstallFailed) {
         EXPECT_EQ(g_setup.entriesNotPlaced, c.notPlaced);
     }
 }
-
-// What a progress window would be told.
-struct RecordedProgress : InstallProgress {
-    void Begin(int total) override { steps.push_back("begin " + std::to_string(total)); }
-    void Step(int done, const std::string& item) override {
-        steps.push_back(std::to_string(done) + " " + item);
-    }
-    void End() override { steps.push_back("end"); }
-    std::vector<std::string> steps;
-};
 
 TEST_F(FilePlacement, EachEntryToPlaceIsOneStepOfProgress) {
     // Entries that don't apply here are steps too; lines of other kinds

@@ -16,6 +16,7 @@
 #include "install/install_sequence.h"
 #include "platform/handles.h"
 #include "sandbox.h"
+#include "recorded_progress.h"
 
 using namespace testing_support;
 
@@ -193,15 +194,21 @@ TEST_F(InstallSequenceTest, UnusableCommonProgramsSwitchesTheRunToPerUser) {
     DeleteTree(shortest);
 }
 
-TEST_F(InstallSequenceTest, GroupNameIsNormalisedBeforeItsFoldersAreMade) {
+TEST_F(InstallSequenceTest, GroupNameIsNormalisedAndItsFolderMadeAndLoggedAsItResolves) {
+    // The folder the file calls would make of the name is the one made and
+    // logged: the group page checks the name by the same resolution.
     const struct {
         const char* groupName;
-        const char* normalised;
+        const char* normalised;  // the name as used; null: not checked
+        const char* folder;      // below the programs folder
         std::vector<std::string> topFolders;  // what the programs folder holds afterwards
     } cases[] = {
-        {"Tools/Tavelon 6", "Tools\\Tavelon 6", {"Tools"}},
-        {" \t\\Tavelon 6\\ \t", "Tavelon 6", {"Tavelon 6"}},
-        {"\\/Tools\\Sub/Tavelon 6\\\\ ", "Tools\\Sub\\Tavelon 6", {"Tools"}},
+        {"Tools/Tavelon 6", "Tools\\Tavelon 6", "Tools\\Tavelon 6", {"Tools"}},
+        {" \t\\Tavelon 6\\ \t", "Tavelon 6", "Tavelon 6", {"Tavelon 6"}},
+        {"\\/Tools\\Sub/Tavelon 6\\\\ ", "Tools\\Sub\\Tavelon 6", "Tools\\Sub\\Tavelon 6", {"Tools"}},
+        {"Tools\\x\\..\\Tavelon 6", nullptr, "Tools\\Tavelon 6", {"Tools"}},
+        {"Tavelon 6.", nullptr, "Tavelon 6", {"Tavelon 6"}},
+        {"Tools\\\\.\\Sub\\Tavelon 6 ", nullptr, "Tools\\Sub\\Tavelon 6", {"Tools"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.groupName);
@@ -210,50 +217,16 @@ TEST_F(InstallSequenceTest, GroupNameIsNormalisedBeforeItsFoldersAreMade) {
         g_setup.groupName = c.groupName;
         RunInstallSequence();
 
-        EXPECT_EQ(g_setup.groupName, c.normalised);
-        const std::string group = User().programs + "\\" + c.normalised;
+        if (c.normalised != nullptr) {
+            EXPECT_EQ(g_setup.groupName, c.normalised);
+        }
+        const std::string group = User().programs + "\\" + c.folder;
         // Only the group itself is logged, not the folders above it.
         EXPECT_EQ(ReadFileText(Log()), kManifest + AppendedEntries(group, true, User()));
         EXPECT_EQ(ListFolder(User().programs), c.topFolders);
         EXPECT_EQ(ListFolder(group), SortedGroupLinks());
     }
 }
-
-TEST_F(InstallSequenceTest, GroupFolderIsMadeAndLoggedAsItResolves) {
-    // The folder the file calls would make of the name is the one made and
-    // logged: the group page checks the name by the same resolution.
-    const struct {
-        const char* groupName;
-        const char* folder;  // below the programs folder
-        std::vector<std::string> topFolders;
-    } cases[] = {
-        {"Tools\\x\\..\\Tavelon 6", "Tools\\Tavelon 6", {"Tools"}},
-        {"Tavelon 6.", "Tavelon 6", {"Tavelon 6"}},
-        {"Tools\\\\.\\Sub\\Tavelon 6 ", "Tools\\Sub\\Tavelon 6", {"Tools"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.groupName);
-        DeleteTree(User().programs);
-        CreateDirectoryA(User().programs.c_str(), nullptr);
-        g_setup.groupName = c.groupName;
-        RunInstallSequence();
-
-        const std::string group = User().programs + "\\" + c.folder;
-        EXPECT_EQ(ReadFileText(Log()), kManifest + AppendedEntries(group, true, User()));
-        EXPECT_EQ(ListFolder(User().programs), c.topFolders);
-        EXPECT_EQ(ListFolder(group), SortedGroupLinks());
-    }
-}
-
-// What a progress window would be told.
-struct RecordedProgress : InstallProgress {
-    void Begin(int total) override { steps.push_back("begin " + std::to_string(total)); }
-    void Step(int done, const std::string& item) override {
-        steps.push_back(std::to_string(done) + " " + item);
-    }
-    void End() override { steps.push_back("end"); }
-    std::vector<std::string> steps;
-};
 
 TEST_F(InstallSequenceTest, ProgressCountsEntriesThenLogLinksAndRegistration) {
     for (bool extraLinks : {true, false}) {
