@@ -8,6 +8,7 @@
 #include "platform/handles.h"
 #include "platform/folder_identity.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr const char kSetupName[] = "setup.exe";
 
 // Shared for reading and writing: the running program's own file is open.
 HANDLE OpenForReading(const std::string& path) {
-    return CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    return CreateFileW(platform::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, 0, nullptr);
 }
 

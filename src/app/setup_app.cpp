@@ -24,6 +24,8 @@
 #include "uninstall/temporary_copy.h"
 #include "uninstall/uninstall_driver.h"
 #include "resources/resource.h"
+#include "platform/registry_access.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ namespace {
 // Whether the removal left the product's uninstall entry behind.
 bool StillRegistered() {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, product::kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (OpenRegKey(HKEY_LOCAL_MACHINE, product::kUninstallKey, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -90,12 +92,12 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
     // the install folder, which it alone kept, goes as well when empty.
     WaitForSingleObject(waiter.get(), kUninstallerEndWait);
     if (!DeleteUninstaller(uninstallerPath)) DeleteAtRestart(uninstallerPath);
-    if (RemoveDirectoryA(folder.c_str())) runlog::Writef("removed folder %s", folder.c_str());
+    if (RemoveDirectoryW(platform::Wide(folder).c_str())) runlog::Writef("removed folder %s", folder.c_str());
     return outcome;
 }
 
 bool DeleteUninstaller(const std::string& uninstallerPath) {
-    if (DeleteFileA(uninstallerPath.c_str())) {
+    if (DeleteFileW(platform::Wide(uninstallerPath).c_str())) {
         runlog::Writef("deleted the uninstaller %s", uninstallerPath.c_str());
         return true;
     }
@@ -115,7 +117,7 @@ void LogRunStart(const char* role) {
     if (platform::ReadFixedFileVersion(ModulePath(), &ms, &ls))
         runlog::Writef("Tavelon 6 setup program, version %lu.%lu.%lu.%lu", ms >> 16, ms & 0xFFFF,
                        ls >> 16, ls & 0xFFFF);
-    runlog::Writef("command line: %s", GetCommandLineA());
+    runlog::Writef("command line: %s", platform::Narrow(GetCommandLineW()).c_str());
     runlog::Writef("role: %s; %s Windows", role, RunningOnWow64() ? "64-bit" : "32-bit");
 }
 
@@ -141,7 +143,7 @@ BOOL CSetupApp::InitInstance() {
         RunSelfDeletingCopy(args[2], WaiterProcessId(args));
     }
 
-    m_hInstance = GetModuleHandleA(nullptr);
+    m_hInstance = GetModuleHandleW(nullptr);
     SetResourceModule(m_hInstance);
     const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
 

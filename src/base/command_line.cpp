@@ -1,8 +1,9 @@
 #include "base/command_line.h"
 
-#include <stdlib.h>
+#include <windows.h>
 
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 bool ScanSilent(const ArgList& args) {
     for (size_t i = 1; i < args.size(); ++i)
@@ -87,10 +88,53 @@ unsigned long WaiterProcessId(const ArgList& args) {
     return 0;
 }
 
-ArgList AllProcessArgs() {
+ArgList SplitCommandLine(const std::string& line) {
     ArgList args;
-    for (int i = 0; i < __argc; ++i) args.emplace_back(__argv[i] != nullptr ? __argv[i] : "");
+    size_t i = 0;
+    const size_t n = line.size();
+    auto blank = [&](size_t at) { return line[at] == ' ' || line[at] == '\t'; };
+    // The program path: no escapes, quotes only around it.
+    std::string program;
+    if (i < n && line[i] == '"') {
+        ++i;
+        while (i < n && line[i] != '"') program += line[i++];
+        if (i < n) ++i;
+    } else {
+        while (i < n && !blank(i)) program += line[i++];
+    }
+    args.push_back(program);
+    for (;;) {
+        while (i < n && blank(i)) ++i;
+        if (i >= n) break;
+        std::string arg;
+        bool quoted = false;
+        while (i < n && (quoted || !blank(i))) {
+            size_t backslashes = 0;
+            while (i < n && line[i] == '\\') {
+                ++backslashes;
+                ++i;
+            }
+            if (i < n && line[i] == '"') {
+                arg.append(backslashes / 2, '\\');
+                if (backslashes % 2 == 1) {
+                    arg += '"';
+                } else if (quoted && i + 1 < n && line[i + 1] == '"') {
+                    arg += '"';
+                    ++i;
+                } else {
+                    quoted = !quoted;
+                }
+                ++i;
+            } else {
+                arg.append(backslashes, '\\');
+                if (i < n && (quoted || !blank(i))) arg += line[i++];
+            }
+        }
+        args.push_back(arg);
+    }
     return args;
 }
+
+ArgList AllProcessArgs() { return SplitCommandLine(platform::Narrow(GetCommandLineW())); }
 
 ArgList ProcessArgs() { return WithoutLogSwitch(AllProcessArgs()); }

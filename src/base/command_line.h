@@ -50,8 +50,17 @@ bool WaitRequested(const ArgList& args);
 // uninstaller that waits for it); 0 when there is none or it isn't a number.
 unsigned long WaiterProcessId(const ArgList& args);
 
-// The process's own arguments as the run-time library split them, without
-// the "-log" pair (WithoutLogSwitch).
+// A command line split into arguments by the C run-time library's rules, in
+// UTF-8: the program path (argument 0) runs to the closing quote when it
+// starts with one, else to the first space or tab; after it, arguments are
+// parted by spaces and tabs outside quotes, 2n backslashes before a quote
+// give n backslashes and the quote opens or closes a quoted part, 2n + 1
+// give n backslashes and a quote, "" inside a quoted part gives a quote,
+// and other backslashes stay as they are.
+ArgList SplitCommandLine(const std::string& line);
+
+// The process's own arguments, from its UTF-16 command line split by
+// SplitCommandLine, without the "-log" pair (WithoutLogSwitch).
 ArgList ProcessArgs();
 
 // All of the process's own arguments, the "-log" pair included.

@@ -1,10 +1,12 @@
 #include "base/setup_state.h"
 
+#include "platform/wide_text.h"
+
 std::string ModulePath() {
-    char path[MAX_PATH + 1] = {0};
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    wchar_t path[MAX_PATH + 1] = {0};
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) return std::string();
-    return std::string(path, n);
+    return platform::Narrow(path, n);
 }
 
 std::string ModuleFolder() {
@@ -14,7 +16,7 @@ std::string ModuleFolder() {
 }
 
 IsWow64ProcessFn LookUpWow64Probe() {
-    HMODULE kernel = GetModuleHandleA("kernel32");
+    HMODULE kernel = GetModuleHandleW(L"kernel32");
     if (kernel == nullptr) return nullptr;
     return reinterpret_cast<IsWow64ProcessFn>(
         reinterpret_cast<void*>(GetProcAddress(kernel, "IsWow64Process")));

@@ -1,10 +1,11 @@
 #include "framework/data_exchange.h"
+#include "platform/wide_text.h"
 
 namespace {
 
 bool IsRadioButton(HWND control) {
-    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) return true;
-    const LONG type = GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK;
+    if (SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) return true;
+    const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
     return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
 }
 
@@ -25,7 +26,7 @@ void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
     HWND hwnd = pDX->PrepareCtrl(id);
     if (hwnd == nullptr) return;
     if (!pDX->m_bSaveAndValidate) {
-        SetWindowTextA(hwnd, value.c_str());
+        SetWindowTextW(hwnd, platform::Wide(value).c_str());
         return;
     }
     CWnd control;
@@ -37,9 +38,9 @@ void DDX_Check(CDataExchange* pDX, int id, int& value) {
     HWND hwnd = pDX->PrepareCtrl(id);
     if (hwnd == nullptr) return;
     if (pDX->m_bSaveAndValidate)
-        value = static_cast<int>(SendMessageA(hwnd, BM_GETCHECK, 0, 0));
+        value = static_cast<int>(SendMessageW(hwnd, BM_GETCHECK, 0, 0));
     else
-        SendMessageA(hwnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+        SendMessageW(hwnd, BM_SETCHECK, static_cast<WPARAM>(value), 0);
 }
 
 void DDX_Radio(CDataExchange* pDX, int id, int& value) {
@@ -50,12 +51,12 @@ void DDX_Radio(CDataExchange* pDX, int id, int& value) {
     do {
         if (IsRadioButton(hwnd)) {
             if (pDX->m_bSaveAndValidate) {
-                if (value == -1 && SendMessageA(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;
+                if (value == -1 && SendMessageW(hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;
             } else {
-                SendMessageA(hwnd, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+                SendMessageW(hwnd, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
             }
             ++index;
         }
         hwnd = GetWindow(hwnd, GW_HWNDNEXT);
-    } while (hwnd != nullptr && !(GetWindowLongA(hwnd, GWL_STYLE) & WS_GROUP));
+    } while (hwnd != nullptr && !(GetWindowLongW(hwnd, GWL_STYLE) & WS_GROUP));
 }

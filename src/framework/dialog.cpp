@@ -1,6 +1,7 @@
 #include "framework/dialog.h"
 
 #include "framework/win_app.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ CDialog::~CDialog() {
 
 INT_PTR CDialog::DoModal() {
     m_modal = true;
-    INT_PTR r = DialogBoxParamA(ResourceModule(), MAKEINTRESOURCEA(m_templateId),
+    INT_PTR r = DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(m_templateId),
                                 ParentHandle(m_parent), DialogProc, reinterpret_cast<LPARAM>(this));
     m_modal = false;
     m_hWnd = nullptr;
@@ -26,7 +27,7 @@ INT_PTR CDialog::DoModal() {
 bool CDialog::Create(UINT templateId, CWnd* parent) {
     m_templateId = templateId;
     m_parent = parent;
-    HWND h = CreateDialogParamA(ResourceModule(), MAKEINTRESOURCEA(templateId),
+    HWND h = CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(templateId),
                                 ParentHandle(parent), DialogProc, reinterpret_cast<LPARAM>(this));
     return h != nullptr;
 }
@@ -39,7 +40,7 @@ bool CDialog::DestroyWindow() {
 }
 
 void CDialog::SetDlgItemText(int id, const std::string& text) const {
-    ::SetDlgItemTextA(m_hWnd, id, text.c_str());
+    ::SetDlgItemTextW(m_hWnd, id, platform::Wide(text).c_str());
 }
 
 void CDialog::ShowDlgItem(int id, bool show) const {
@@ -73,17 +74,17 @@ void CDialog::EndDialog(INT_PTR result) {
 
 void CDialog::GotoDlgCtrl(const CWnd& control) const {
     if (m_hWnd != nullptr && control.GetSafeHwnd() != nullptr)
-        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control.GetSafeHwnd()), TRUE);
+        ::SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control.GetSafeHwnd()), TRUE);
 }
 
 bool CDialog::IsChildDialog() const {
-    return m_hWnd != nullptr && (GetWindowLongA(m_hWnd, GWL_STYLE) & WS_CHILD) != 0;
+    return m_hWnd != nullptr && (GetWindowLongW(m_hWnd, GWL_STYLE) & WS_CHILD) != 0;
 }
 
 void CDialog::CenterOnScreen() const {
     RECT window;
     RECT area;
-    if (!GetWindowRect(m_hWnd, &window) || !SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0))
+    if (!GetWindowRect(m_hWnd, &window) || !SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
         return;
     const int x = area.left + ((area.right - area.left) - (window.right - window.left)) / 2;
     const int y = area.top + ((area.bottom - area.top) - (window.bottom - window.top)) / 2;
@@ -114,7 +115,7 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     // in a multi-line edit closes the edit's parent): they are meant for
     // the dialog around it.
     if (IsChildDialog()) {
-        ::SendMessageA(GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        ::SendMessageW(GetParent(m_hWnd), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
         return TRUE;
     }
     if (id == IDOK) OnOK();
@@ -126,12 +127,12 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     CDialog* self;
     if (msg == WM_INITDIALOG) {
         self = reinterpret_cast<CDialog*>(lParam);
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         self->m_hWnd = hwnd;
         if (self->m_modal && self->m_parent == nullptr) self->CenterOnScreen();
         return self->OnInitDialog();
     }
-    self = reinterpret_cast<CDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (self == nullptr) return FALSE;
     INT_PTR result = 0;
     if (self->OnMessage(msg, wParam, lParam, result)) return result;
@@ -145,7 +146,7 @@ void CDialog::Detach(HWND hwnd) {
     // parent or owner, or at the end of a modal run. Forget it so that no
     // stale handle is used or destroyed later, and stop it being the
     // application's main window.
-    SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+    SetWindowLongPtrW(hwnd, DWLP_USER, 0);
     if (m_hWnd == hwnd) m_hWnd = nullptr;
     CWinApp* app = CurrentApp();
     if (app != nullptr && app->m_pMainWnd == this) app->m_pMainWnd = nullptr;

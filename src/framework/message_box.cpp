@@ -2,9 +2,10 @@
 
 #include "framework/string_table.h"
 #include "framework/win_app.h"
+#include "platform/wide_text.h"
 
 int SystemMessageBox(const std::string& text, const std::string& caption, UINT style) {
-    return MessageBoxA(nullptr, text.c_str(), caption.c_str(), style);
+    return MessageBoxW(nullptr, platform::Wide(text).c_str(), platform::Wide(caption).c_str(), style);
 }
 
 UINT AppMessageBoxStyle(UINT style) {
@@ -25,6 +26,6 @@ int AppMessageBox(const std::string& text, UINT style) {
     CWinApp* app = CurrentApp();
     HWND owner = app != nullptr ? app->MainWindowHandle() : nullptr;
     if (owner != nullptr && !IsWindow(owner)) owner = nullptr;
-    return MessageBoxA(owner, text.c_str(), LoadResString(kAppTitleId).c_str(),
-                       AppMessageBoxStyle(style));
+    return MessageBoxW(owner, platform::Wide(text).c_str(),
+                       platform::Wide(LoadResString(kAppTitleId)).c_str(), AppMessageBoxStyle(style));
 }

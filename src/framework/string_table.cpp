@@ -1,9 +1,10 @@
 #include "framework/string_table.h"
 
 #include "framework/win_app.h"
+#include "platform/wide_text.h"
 
 std::string LoadResString(UINT id) {
-    char text[1024];
-    int n = LoadStringA(ResourceModule(), id, text, sizeof text);
-    return n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string();
+    wchar_t text[1024];
+    int n = LoadStringW(ResourceModule(), id, text, 1024);
+    return n > 0 ? platform::Narrow(text, static_cast<size_t>(n)) : std::string();
 }

@@ -1,6 +1,8 @@
 #include "framework/sync_objects.h"
+#include "platform/wide_text.h"
 
-CMutex::CMutex(const char* name) : m_handle(CreateMutexA(nullptr, FALSE, name)) {}
+CMutex::CMutex(const char* name)
+    : m_handle(CreateMutexW(nullptr, FALSE, name ? platform::Wide(name).c_str() : nullptr)) {}
 
 CSingleLock::CSingleLock(CMutex& mutex, bool lockNow) : m_mutex(mutex) {
     if (lockNow) Lock();

@@ -16,9 +16,9 @@ CWinApp::~CWinApp() {
 int CWinApp::Run() {
     MSG msg;
     while (MainWindowHandle() != nullptr && IsWindow(MainWindowHandle())) {
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) break;
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     return ExitInstance();
 }
@@ -30,7 +30,7 @@ HWND CWinApp::MainWindowHandle() const {
 CWinApp* CurrentApp() { return g_app; }
 
 HINSTANCE ResourceModule() {
-    return g_resources != nullptr ? g_resources : GetModuleHandleA(nullptr);
+    return g_resources != nullptr ? g_resources : GetModuleHandleW(nullptr);
 }
 
 void SetResourceModule(HINSTANCE module) { g_resources = module; }

@@ -1,6 +1,7 @@
 #include "framework/wnd.h"
 
 #include <vector>
+#include "platform/wide_text.h"
 
 void CWnd::ShowWindow(int command) const {
     if (m_hWnd != nullptr) ::ShowWindow(m_hWnd, command);
@@ -15,20 +16,20 @@ bool CWnd::IsWindowVisible() const { return m_hWnd != nullptr && ::IsWindowVisib
 bool CWnd::IsWindowEnabled() const { return m_hWnd != nullptr && ::IsWindowEnabled(m_hWnd); }
 
 void CWnd::SetWindowText(const std::string& text) const {
-    if (m_hWnd != nullptr) ::SetWindowTextA(m_hWnd, text.c_str());
+    if (m_hWnd != nullptr) ::SetWindowTextW(m_hWnd, platform::Wide(text).c_str());
 }
 
 std::string CWnd::GetWindowText() const {
     if (m_hWnd == nullptr) return std::string();
-    int length = ::GetWindowTextLengthA(m_hWnd);
+    int length = ::GetWindowTextLengthW(m_hWnd);
     if (length <= 0) return std::string();
-    std::vector<char> text(static_cast<size_t>(length) + 1);
-    int n = ::GetWindowTextA(m_hWnd, text.data(), length + 1);
-    return std::string(text.data(), n > 0 ? static_cast<size_t>(n) : 0);
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
+    int n = ::GetWindowTextW(m_hWnd, text.data(), length + 1);
+    return platform::Narrow(text.data(), n > 0 ? static_cast<size_t>(n) : 0);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return m_hWnd != nullptr ? ::SendMessageA(m_hWnd, message, wParam, lParam) : 0;
+    return m_hWnd != nullptr ? ::SendMessageW(m_hWnd, message, wParam, lParam) : 0;
 }
 
 void CWnd::UpdateWindow() const {

@@ -17,6 +17,7 @@
 #include "platform/run_log.h"
 #include "platform/system_calls.h"
 #include "platform/system_library.h"
+#include "platform/wide_text.h"
 
 using platform::FitsPathBuffer;
 using platform::JoinPath;
@@ -52,14 +53,14 @@ bool ReplaceExisting(const std::string& source, const std::string& destination, 
     // GetTempFileNameA needs room for its name in the folder's path; in a
     // folder too deep for that the file is deleted and copied as before.
     if (platform::ParentFolder(destination).size() > kMaxTempFolderChars) {
-        if (!DeleteFileA(destination.c_str())) return false;
+        if (!DeleteFileW(platform::Wide(destination).c_str())) return false;
         *copyFailed = !CopyOver(source, destination);
         return !*copyFailed;
     }
     if (ReplaceComplete(source, destination, copyFailed)) return true;
     if (*copyFailed) {
         const DWORD error = GetLastError();
-        SetFileAttributesA(destination.c_str(), attributes);
+        SetFileAttributesW(platform::Wide(destination).c_str(), attributes);
         SetLastError(error);
     }
     return false;
@@ -76,7 +77,8 @@ bool SameFile(const std::string& a, const std::string& b) {
         // identified.
         const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
         platform::KernelHandle file(
-            CreateFileA(paths[i]->c_str(), 0, shareAll, nullptr, OPEN_EXISTING, 0, nullptr));
+            CreateFileW(platform::Wide(*paths[i]).c_str(), 0, shareAll, nullptr, OPEN_EXISTING, 0,
+                        nullptr));
         if (!file || !GetFileInformationByHandle(file.get(), &info[i])) return false;
     }
     return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
@@ -86,7 +88,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 ULONGLONG FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    if (path.empty() || !GetFileAttributesExW(platform::Wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
     return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -130,7 +132,7 @@ bool MakeInstallSubfolder(const std::string& relative) {
         runlog::Write("  FAILED: the folder would lie outside the install folder");
         return false;
     }
-    const bool made = CreateDirectoryA(folder.c_str(), nullptr) != FALSE;  // an existing folder is fine
+    const bool made = CreateDirectoryW(platform::Wide(folder).c_str(), nullptr) != FALSE;  // an existing folder is fine
     const DWORD error = GetLastError();
     if (!platform::FolderExists(folder))
         return LogFailure("folder not made", folder, error);
@@ -161,7 +163,7 @@ const char* PlacementArgument(const char* line) {
 }  // namespace
 
 int CountPlacementEntries(const std::string& manifestPath) {
-    LogFile manifest(OpenLogForReading(manifestPath));
+    LogReader manifest(OpenLogForReading(manifestPath));
     if (!manifest) return 0;
     int count = 0;
     char line[kLogLineBufferSize];
@@ -172,7 +174,7 @@ int CountPlacementEntries(const std::string& manifestPath) {
 
 void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int stepsBefore) {
     const bool wow64 = RunningOnWow64();
-    LogFile manifest(OpenLogForReading(manifestPath));
+    LogReader manifest(OpenLogForReading(manifestPath));
     if (!manifest) {
         runlog::Writef("the manifest %s can't be read (%s)", manifestPath.c_str(),
                        runlog::ErrorText(GetLastError()).c_str());
@@ -239,16 +241,17 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
     // settles that case with a single look-up of the new name (Wine reads
     // the whole folder for each look-up of a name that isn't there). Every
     // other case fails here and is sorted out below.
-    if (platform::Calls().copyFile(source.c_str(), destination.c_str(), TRUE)) {
+    if (platform::Calls().copyFile(platform::Wide(source).c_str(), platform::Wide(destination).c_str(),
+                                   TRUE)) {
         runlog::Writef("  copied %s to %s", source.c_str(), destination.c_str());
         return true;
     }
     const DWORD freshError = GetLastError();
 
-    const DWORD sourceAttributes = GetFileAttributesA(source.c_str());
+    const DWORD sourceAttributes = GetFileAttributesW(platform::Wide(source).c_str());
     if (sourceAttributes == INVALID_FILE_ATTRIBUTES || IsFolder(sourceAttributes))
         return LogFailure("source missing or a folder", source, freshError);
-    const DWORD destAttributes = GetFileAttributesA(destination.c_str());
+    const DWORD destAttributes = GetFileAttributesW(platform::Wide(destination).c_str());
     if (destAttributes == INVALID_FILE_ATTRIBUTES) return CopyFresh(source, destination);
     // A folder in the file's place holds someone's files: it is neither
     // deleted, moved aside nor scheduled for anything.
@@ -269,7 +272,7 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 
     if (sameFolder) {
         // Renaming within the setup's own folder: a file that won't go stays.
-        if (!DeleteFileA(destination.c_str())) {
+        if (!DeleteFileW(platform::Wide(destination).c_str())) {
             runlog::Writef("  skipped %s: it can't be deleted", destination.c_str());
             return true;
         }
@@ -325,8 +328,8 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
         return 1;
     }
 
-    WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA((searchFolder + '\\' + mask).c_str(), &found));
+    WIN32_FIND_DATAW found;
+    platform::FindHandle search(FindFirstFileW(platform::Wide(searchFolder + '\\' + mask).c_str(), &found));
     if (!search) return 0;
 
     if (!PathExists(destFolder)) CreateFolderChain(destFolder);
@@ -336,13 +339,13 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
         // Folders that match (".", ".." and real ones) are passed over; the
         // walk goes on with the files after them.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (!CopyOneFile(found.cFileName, searchFolder, copyTo, nullptr)) {
+        if (!CopyOneFile(platform::Narrow(found.cFileName), searchFolder, copyTo, nullptr)) {
             walkFailed = true;
             break;
         }
         g_setup.placedBytes += (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         ++copied;
-    } while (FindNextFileA(search.get(), &found));
+    } while (FindNextFileW(search.get(), &found));
     return copied;
 }
 
@@ -362,8 +365,8 @@ void CreateFolderChain(const std::string& path) {
     // Every call may fail (an existing folder, a drive, a share); ignored.
     for (size_t slash = chain.find('\\', 1); slash != std::string::npos;
          slash = chain.find('\\', slash + 1))
-        CreateDirectoryA(chain.substr(0, slash).c_str(), nullptr);
-    CreateDirectoryA(path.c_str(), nullptr);
+        CreateDirectoryW(platform::Wide(chain.substr(0, slash)).c_str(), nullptr);
+    CreateDirectoryW(platform::Wide(path).c_str(), nullptr);
 }
 
 bool LibraryMissing(const std::string& argument) {

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/run_log.h"
 #include "platform/system_calls.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -19,12 +20,12 @@ constexpr char kTempPrefix[] = "tav";
 std::string AsideName(const std::string& destination) {
     std::string aside = destination + kAsideSuffix;
     if (!platform::FitsPathBuffer(aside)) return std::string();
-    if (platform::PathExists(aside) && !DeleteFileA(aside.c_str())) {
+    if (platform::PathExists(aside) && !DeleteFileW(platform::Wide(aside).c_str())) {
         // An aside file of an earlier replacement that is still in use.
         DeleteAtRestart(aside);
         aside += kSecondAsideSuffix;
         if (!platform::FitsPathBuffer(aside)) return std::string();
-        DeleteFileA(aside.c_str());  // a stale one may go; if not, the move below fails
+        DeleteFileW(platform::Wide(aside).c_str());  // a stale one may go; if not, the move below fails
     }
     return aside;
 }
@@ -32,14 +33,15 @@ std::string AsideName(const std::string& destination) {
 // Whether the source of a failed copy can be read: then the copy got as far
 // as creating its destination, and what is there is a cut-short copy.
 bool SourceReadable(const std::string& source) {
-    platform::KernelHandle file(CreateFileA(source.c_str(), GENERIC_READ,
+    platform::KernelHandle file(CreateFileW(platform::Wide(source).c_str(), GENERIC_READ,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, 0, nullptr));
     return file.valid();
 }
 
 bool CopyFile(const std::string& source, const std::string& destination, BOOL failIfExists) {
-    return platform::Calls().copyFile(source.c_str(), destination.c_str(), failIfExists) != FALSE;
+    return platform::Calls().copyFile(platform::Wide(source).c_str(), platform::Wide(destination).c_str(),
+                                      failIfExists) != FALSE;
 }
 
 }  // namespace
@@ -49,29 +51,34 @@ bool CopyOver(const std::string& source, const std::string& destination) {
     const DWORD error = GetLastError();
     // A copy cut short (a full disk) leaves what it wrote; the caller only
     // copies over names that are free, so nothing of value is deleted.
-    const DWORD attributes = GetFileAttributesA(destination.c_str());
+    const DWORD attributes = GetFileAttributesW(platform::Wide(destination).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
         SourceReadable(source))
-        DeleteFileA(destination.c_str());
+        DeleteFileW(platform::Wide(destination).c_str());
     SetLastError(error);
     return false;
 }
 
 bool ReplaceComplete(const std::string& source, const std::string& destination, bool* copyFailed) {
     if (copyFailed != nullptr) *copyFailed = false;
-    char temp[MAX_PATH] = {0};
+    wchar_t tempName[MAX_PATH] = {0};
     const std::string folder = platform::ParentFolder(destination);
-    // GetTempFileNameA makes the file; it is always deleted or moved below.
-    if (folder.empty() || GetTempFileNameA(folder.c_str(), kTempPrefix, 0, temp) == 0) return false;
+    // GetTempFileNameW makes the file; it is always deleted or moved below.
+    if (folder.empty() ||
+        GetTempFileNameW(platform::Wide(folder).c_str(), platform::Wide(kTempPrefix).c_str(), 0,
+                         tempName) == 0)
+        return false;
+    const std::string temp = platform::Narrow(tempName);
     DWORD error = ERROR_SUCCESS;
     if (CopyFile(source, temp, FALSE)) {
-        if (MoveFileExA(temp, destination.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+        if (MoveFileExW(tempName, platform::Wide(destination).c_str(), MOVEFILE_REPLACE_EXISTING))
+            return true;
         error = GetLastError();
     } else {
         error = GetLastError();
         if (copyFailed != nullptr) *copyFailed = true;
     }
-    DeleteFileA(temp);
+    DeleteFileW(tempName);
     SetLastError(error);
     return false;
 }
@@ -80,7 +87,7 @@ InUseReplacement ReplaceFileInUse(const std::string& source, const std::string& 
     // A running executable can't be deleted or overwritten but can be
     // renamed; the process keeps running from the renamed file.
     std::string aside = AsideName(destination);
-    if (!aside.empty() && MoveFileA(destination.c_str(), aside.c_str())) {
+    if (!aside.empty() && MoveFileW(platform::Wide(destination).c_str(), platform::Wide(aside).c_str())) {
         if (CopyOver(source, destination)) {
             DeleteAtRestart(aside);
             runlog::Writef("  moved the file in use aside to %s (deleted at the next start of Windows)",
@@ -90,7 +97,7 @@ InUseReplacement ReplaceFileInUse(const std::string& source, const std::string& 
         // Without the new copy the old file must stay the installed one,
         // not vanish at the next start.
         const DWORD error = GetLastError();
-        MoveFileA(aside.c_str(), destination.c_str());
+        MoveFileW(platform::Wide(aside).c_str(), platform::Wide(destination).c_str());
         SetLastError(error);
         return InUseReplacement::kFailed;
     }
@@ -120,7 +127,7 @@ InUseReplacement ReplaceFileInUse(const std::string& source, const std::string& 
     if (!DeleteAtRestart(destination) || !RenameAtRestart(destination, fresh)) {
         // Neither mechanism took the swap: the fresh copy would never be used.
         const DWORD error = GetLastError();
-        DeleteFileA(fresh.c_str());
+        DeleteFileW(platform::Wide(fresh).c_str());
         SetLastError(error);
         return InUseReplacement::kFailed;
     }

@@ -27,7 +27,7 @@ bool GroupFromLogLine(const char* line, const std::string& programsLower,
 }
 
 void RecoverGroupName() {
-    LogFile log = OpenLogForReading(g_setup.installDir + product::kLogSuffix);
+    LogReader log = OpenLogForReading(g_setup.installDir + product::kLogSuffix);
     if (!log) log = OpenLogForReading(g_setup.installDir + product::kOldLogSuffix);
     if (!log) return;
 

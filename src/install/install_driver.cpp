@@ -28,6 +28,7 @@
 #include "resources/resource.h"
 #include "wizard/progress_window.h"
 #include "wizard/setup_dlg.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string FormatVersionQuestion(const VersionQuad& installed, const VersionQua
 }
 
 void OpenAddress(const std::string& address) {
-    ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOW);
+    ShellExecuteW(nullptr, L"open", platform::Wide(address).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 // The product's main program, with its path quoted: unquoted, a folder with
@@ -100,7 +101,7 @@ void ReadInstallOptions(const ArgList& args) {
 }
 
 std::string HomePageQuery(const std::string& homePagePath) {
-    LogFile file(fopen(homePagePath.c_str(), "r"));
+    LogFile file = OpenStdFile(homePagePath, L"r");
     if (!file) return std::string();
     std::string query;
     char line[MAX_PATH];
@@ -190,7 +191,7 @@ int RunInstall() {
         }
     }
 
-    SetCurrentDirectoryA(g_setup.installDir.c_str());
+    SetCurrentDirectoryW(platform::Wide(g_setup.installDir).c_str());
     if (WebPageWanted()) OpenProductWebPage();
     if (g_setup.runAfter) StartProduct();
     return 0;

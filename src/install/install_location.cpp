@@ -5,6 +5,7 @@
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "platform/registry_access.h"
+#include "platform/wide_text.h"
 
 namespace {
 void DropTrailingBackslash(std::string* path) {
@@ -27,10 +28,10 @@ std::string DefaultProgramFilesDir() {
     std::string dir = ReadRegString(HKEY_LOCAL_MACHINE, product::kCurrentVersionKey,
                                     product::kProgramFilesValue);
     if (dir.empty()) {
-        char windows[MAX_PATH] = {0};
-        UINT n = GetWindowsDirectoryA(windows, MAX_PATH);
-        if (n >= MAX_PATH) windows[0] = '\0';
-        dir = windows;
+        wchar_t windows[MAX_PATH] = {0};
+        UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+        if (n >= MAX_PATH) windows[0] = L'\0';
+        dir = platform::Narrow(windows);
         size_t slash = dir.find('\\');
         if (slash != std::string::npos) dir.resize(slash + 1);
         dir += "Program Files";

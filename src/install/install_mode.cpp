@@ -15,7 +15,7 @@ namespace {
 
 // The last "Made Dir: " entry of the install log, or empty.
 std::string LoggedGroupFolder() {
-    LogFile log = OpenLogForReading(g_setup.installDir + product::kLogSuffix);
+    LogReader log = OpenLogForReading(g_setup.installDir + product::kLogSuffix);
     if (!log) log = OpenLogForReading(g_setup.installDir + product::kOldLogSuffix);
     if (!log) return std::string();
     std::string group;

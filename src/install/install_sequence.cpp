@@ -16,6 +16,8 @@
 #include "platform/run_log.h"
 
 #include <windows.h>
+#include "platform/environment.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -55,8 +57,8 @@ std::string MakeGroupFolder(const std::string& programs, const std::string& logP
     if (folder.empty()) return std::string();
     const size_t below = platform::FullPath(programs + "\\").size();
     for (size_t i = below; i < folder.size(); ++i)
-        if (folder[i] == '\\') CreateDirectoryA(folder.substr(0, i).c_str(), nullptr);
-    if (CreateDirectoryA(folder.c_str(), nullptr))
+        if (folder[i] == '\\') CreateDirectoryW(platform::Wide(folder.substr(0, i)).c_str(), nullptr);
+    if (CreateDirectoryW(platform::Wide(folder).c_str(), nullptr))
         runlog::Writef("made the program group folder %s", folder.c_str());
     if (!AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
     return folder;
@@ -69,7 +71,7 @@ void CreateShortcutIn(ShellFolder kind) {
 
 // A Tavlo6.ini beside the self-extracting archive replaces the settings file.
 void TakeOverSettingsFile() {
-    const char* archive = getenv("sfxname");
+    const std::string archive = platform::EnvironmentValue("sfxname");
     std::string folder = platform::ParentFolder(archive);
     if (!folder.empty()) CopyOneFile(product::kSettingsFile, folder, g_setup.installDir, nullptr);
 }
@@ -94,8 +96,7 @@ int RunInstallSequence(InstallProgress& progress) {
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
     runlog::Write("the install log:");
     progress.Step(done++, logPath);
-    if (CopyMatching(product::kLogName, g_setup.installDir, g_setup.sourceDir) != 1 ||
-        !AppendLogLine(logPath, "")) {
+    if (!CopyLogAsUtf8(manifestPath, logPath) || !AppendLogLine(logPath, "")) {
         runlog::Writef("  FAILED: the install log %s can't be written", logPath.c_str());
         g_setup.installFailed = true;
     }

@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/run_log.h"
 #include "resources/resource.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::string InstalledFile(const char* suffix) { return g_setup.installDir + suff
 
 HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
                         const char* workingFolder) {
-    if (target.size() > kMaxTargetChars || !platform::FitsPathBuffer(linkPath))
+    if (platform::Utf16Length(target) > kMaxTargetChars || !platform::FitsPathBuffer(linkPath))
         return E_INVALIDARG;
 
     if (!g_comInitialised) {
@@ -53,8 +54,8 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
         g_comInitialised = true;
     }
 
-    platform::ComPtr<IShellLinkA> link;
-    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    platform::ComPtr<IShellLinkW> link;
+    HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   link.receive());
     if (FAILED(hr)) return hr;
     platform::ComPtr<IPersistFile> file;
@@ -63,18 +64,14 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
 
     // SetPath gives S_FALSE for a target that doesn't exist yet; only a real
     // failure is worth the user's attention.
-    if (FAILED(link->SetPath(WithoutQuotes(target).c_str())))
+    if (FAILED(link->SetPath(platform::Wide(WithoutQuotes(target)).c_str())))
         AppMessageBox("SetPath failed!", MB_OK);
-    if (FAILED(link->SetDescription("")))
+    if (FAILED(link->SetDescription(L"")))
         AppMessageBox("SetDescription failed!", MB_OK);
 
-    wchar_t widePath[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH) == 0)
-        return HRESULT_FROM_WIN32(GetLastError());
+    if (workingFolder != nullptr) link->SetWorkingDirectory(platform::Wide(workingFolder).c_str());
 
-    if (workingFolder != nullptr) link->SetWorkingDirectory(workingFolder);
-
-    hr = file->Save(widePath, TRUE);
+    hr = file->Save(platform::Wide(linkPath).c_str(), TRUE);
     if (SUCCEEDED(hr))
         runlog::Writef("shortcut saved: %s", linkPath.c_str());
     else

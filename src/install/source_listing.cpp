@@ -4,6 +4,7 @@
 
 #include "platform/handles.h"
 #include "platform/path_containment.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -25,17 +26,17 @@ const SourceListing::Folder& SourceListing::Listed(const std::string& folder,
     // it goes to the caller's own search.
     m_folders.push_back(Folder{key, {}});
     Folder& listing = m_folders.back();
-    WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    WIN32_FIND_DATAW found;
+    platform::FindHandle search(FindFirstFileW(platform::Wide(folder + "\\*").c_str(), &found));
     if (!search) return listing;
     do {
-        Entry entry{std::wstring(), found.cFileName,
+        Entry entry{std::wstring(), platform::Narrow(found.cFileName),
                     (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, false,
                     (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
         if (entry.name == "." || entry.name == ".." || !platform::CaseFoldedName(entry.name, &entry.key))
             continue;
         listing.entries.push_back(std::move(entry));
-    } while (FindNextFileA(search.get(), &found));
+    } while (FindNextFileW(search.get(), &found));
 
     std::sort(listing.entries.begin(), listing.entries.end(), ByKey());
     for (size_t i = 1; i < listing.entries.size(); ++i) {

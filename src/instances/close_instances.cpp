@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/run_log.h"
 #include "platform/system_calls.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ std::string FileNameOf(const std::string& path) {
 std::string ImagePathOf(HANDLE process) {
     // Longer than the program's path buffers: only the file name counts
     // here, and a deep install folder must not hide an instance.
-    char path[1024] = {0};
-    DWORD size = sizeof path;
-    if (!QueryFullProcessImageNameA(process, 0, path, &size)) return std::string();
-    return std::string(path, size);
+    wchar_t path[1024] = {0};
+    DWORD size = 1024;
+    if (!QueryFullProcessImageNameW(process, 0, path, &size)) return std::string();
+    return platform::Narrow(path, size);
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ void CloseOtherInstances() {
         if (!IsInstanceImage(image, ownPath)) continue;
         // What the product does with the request is its own affair; it is
         // ended all the same, so unsaved work is lost (the user was warned).
-        PostMessageA(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);
+        PostMessageW(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);
         runlog::Writef("asked instance %lu to close", static_cast<unsigned long>(pid));
         platform::Calls().sleep(10);
         platform::KernelHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));

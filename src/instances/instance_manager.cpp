@@ -1,6 +1,7 @@
 #include "instances/instance_manager.h"
 
 #include <cstring>
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ DWORD ListedCount(const InstanceBlock& block) {
 // lands in this thread's own queue, where nothing reads it.
 void NotifyListed(const InstanceBlock& block, DWORD count, UINT message, DWORD pid) {
     for (DWORD i = 0; i < count; ++i)
-        PostMessageA(COXInstanceManager::FindInstanceWindow(block.instancePids[i]), message, 0,
+        PostMessageW(COXInstanceManager::FindInstanceWindow(block.instancePids[i]), message, 0,
                      static_cast<LPARAM>(pid));
 }
 
@@ -42,13 +43,13 @@ BOOL CALLBACK TestWindow(HWND hwnd, LPARAM param) {
     GetWindowThreadProcessId(hwnd, &owner);
     if (owner != search.pid) return TRUE;
     if (GetWindow(hwnd, GW_OWNER) != nullptr) return TRUE;
-    if (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;
-    char title[512] = {0};
-    GetWindowTextA(hwnd, title, sizeof title);
+    if (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;
+    wchar_t title[512] = {0};
+    GetWindowTextW(hwnd, title, 512);
     // The hidden windows that DDE and COM give a process.
-    if (strcmp(title, "DDE Server Window") == 0 || strcmp(title, "OleMainThreadWndName") == 0)
+    if (wcscmp(title, L"DDE Server Window") == 0 || wcscmp(title, L"OleMainThreadWndName") == 0)
         return TRUE;
-    if (strncmp(title, "Tavelon", 7) != 0) return TRUE;
+    if (wcsncmp(title, L"Tavelon", 7) != 0) return TRUE;
     search.found = hwnd;
     return FALSE;
 }
@@ -81,9 +82,9 @@ COXInstanceManager::COXInstanceManager(const char* name)
         // Opening the existing mutex left 183 behind; only the mapping's own
         // answer may count.
         SetLastError(ERROR_SUCCESS);
-        HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT,
+        HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT,
                                             0, m_listSize + m_additionalSize,
-                                            (kMappingPrefix + m_name).c_str());
+                                            platform::Wide(kMappingPrefix + m_name).c_str());
         const DWORD error = GetLastError();
         m_mapping.reset(mapping);
         // The mutex is reentrant for its owner, so the reset's own lock

@@ -7,12 +7,14 @@
 
 #include "base/product.h"
 #include "log/install_log.h"
+#include "log/shortcut_folders.h"
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "platform/registry_access.h"
 #include "platform/run_log.h"
-#include "log/shortcut_folders.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -54,7 +56,7 @@ void RemoveGroupFolder(const char* logged, const std::vector<std::string>& progr
     for (;;) {
         for (const std::string& programs : holders)
             if (!platform::IsInsideFolder(folder, programs)) return;
-        if (!RemoveDirectoryA(folder.c_str())) return;
+        if (!RemoveDirectoryW(platform::Wide(folder).c_str())) return;
         folder = platform::ParentFolder(folder);
     }
 }
@@ -63,7 +65,7 @@ void RemoveGroupFolder(const char* logged, const std::vector<std::string>& progr
 // and the product's files may have been shipped with either attribute.
 bool DeleteProductFile(const std::string& path) {
     platform::ClearReadOnlyAndHidden(path);
-    const bool deleted = DeleteFileA(path.c_str()) != FALSE;
+    const bool deleted = DeleteFileW(platform::Wide(path).c_str()) != FALSE;
     if (deleted)
         runlog::Writef("deleted %s", path.c_str());
     else
@@ -81,20 +83,20 @@ void SweepShellFolders(HKEY shellFolders, const char* startup, const char* deskt
         std::string folder = ShellFolderValue(shellFolders, valueName);
         if (folder.empty()) continue;
         std::string link = folder + linkName;
-        if (platform::FitsPathBuffer(link)) DeleteFileA(link.c_str());
+        if (platform::FitsPathBuffer(link)) DeleteFileW(platform::Wide(link).c_str());
     }
     std::string programsFolder = ShellFolderValue(shellFolders, programs);
     if (programsFolder.empty()) return;
     std::string group = programsFolder + "\\" + product::kDefaultGroup + "\\";
     if (!platform::FitsPathBuffer(group)) return;
     DeleteMatching("*.*", group);
-    RemoveDirectoryA(group.c_str());
+    RemoveDirectoryW(platform::Wide(group).c_str());
 }
 
 }  // namespace
 
 void RemoveLoggedLinks(const std::string& logPath) {
-    LogFile log = OpenLogForReading(logPath);
+    LogReader log = OpenLogForReading(logPath);
     if (!log) return;
     char line[kLogLineBufferSize];
     // Shortcuts first, so that a group folder holding only logged shortcuts
@@ -104,11 +106,11 @@ void RemoveLoggedLinks(const std::string& logPath) {
     while (ReadLogLine(log.get(), line)) {
         if (const char* logged = EntryArgument(line, logentry::kShellLink)) {
             const std::string link = DeletableShortcut(logged, shortcutFolders);
-            if (!link.empty() && DeleteFileA(link.c_str()))
+            if (!link.empty() && DeleteFileW(platform::Wide(link).c_str()))
                 runlog::Writef("deleted shortcut %s", link.c_str());
         }
     }
-    rewind(log.get());
+    log->Rewind();
     const std::vector<std::string> programsFolders = ProgramsFolders();
     while (ReadLogLine(log.get(), line))
         if (const char* folder = EntryArgument(line, logentry::kMadeDir))
@@ -116,7 +118,7 @@ void RemoveLoggedLinks(const std::string& logPath) {
 }
 
 void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind) {
-    LogFile log = OpenLogForReading(logPath);
+    LogReader log = OpenLogForReading(logPath);
     if (!log) return;
     const char* const* kinds = kFileKinds;
     size_t kindCount = sizeof kFileKinds / sizeof kFileKinds[0];
@@ -136,12 +138,12 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
     }
     // Folders after all files, in file order and one attempt each: an outer
     // folder listed before its inner one is still occupied when tried.
-    rewind(log.get());
+    log->Rewind();
     while (ReadLogLine(log.get(), line)) {
         if (const char* sub = EntryArgument(line, logentry::kMakeDir)) {
             // Only a folder below the one replayed: not it, nor one above.
             const std::string path = platform::PathInsideFolder(folder, sub);
-            if (!path.empty() && RemoveDirectoryA(path.c_str()))
+            if (!path.empty() && RemoveDirectoryW(platform::Wide(path).c_str()))
                 runlog::Writef("removed folder %s", path.c_str());
         }
     }
@@ -153,8 +155,8 @@ int DeleteMatching(const std::string& name, const std::string& folder) {
     std::string searchFolder;
     std::string mask;
     if (!platform::SplitPatternInsideFolder(folder, name, &searchFolder, &mask)) return 0;
-    WIN32_FIND_DATAA found;
-    platform::FindHandle find(FindFirstFileA((searchFolder + '\\' + mask).c_str(), &found));
+    WIN32_FIND_DATAW found;
+    platform::FindHandle find(FindFirstFileW(platform::Wide(searchFolder + '\\' + mask).c_str(), &found));
     if (!find) return 0;
 
     int deleted = 0;
@@ -163,33 +165,32 @@ int DeleteMatching(const std::string& name, const std::string& folder) {
         // attributes are left alone: "." and ".." name the searched folder
         // and its parent, such as the user's programs folder.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        const std::string path = searchFolder + '\\' + found.cFileName;
+        const std::string path = searchFolder + '\\' + platform::Narrow(found.cFileName);
         if (platform::FitsPathBuffer(path) && platform::IsInsideFolder(path, folder) &&
             DeleteProductFile(path))
             ++deleted;
-    } while (FindNextFileA(find.get(), &found));
+    } while (FindNextFileW(find.get(), &found));
     return deleted;
 }
 
 void RemoveStandardShortcuts() {
     platform::RegKey common;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, 0, KEY_QUERY_VALUE,
-                      common.receive()) == ERROR_SUCCESS)
+    if (OpenRegKey(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, KEY_QUERY_VALUE,
+                   common.receive()) == ERROR_SUCCESS)
         SweepShellFolders(common.get(), product::kCommonStartup, product::kCommonDesktop,
                           product::kCommonPrograms);
     common.reset();
 
-    char profile[512];
-    for (DWORD index = 0; RegEnumKeyA(HKEY_USERS, index, profile, sizeof profile) == ERROR_SUCCESS;
-         ++index) {
+    std::string profile;
+    for (DWORD index = 0; EnumRegSubkey(HKEY_USERS, index, &profile); ++index) {
         // Another user's profile refuses full access to a non-administrator;
         // it is skipped like a profile without Shell Folders.
         platform::RegKey user;
-        if (RegOpenKeyExA(HKEY_USERS, profile, 0, KEY_ALL_ACCESS, user.receive()) != ERROR_SUCCESS)
+        if (OpenRegKey(HKEY_USERS, profile, KEY_ALL_ACCESS, user.receive()) != ERROR_SUCCESS)
             continue;
         platform::RegKey shellFolders;
-        if (RegOpenKeyExA(user.get(), product::kShellFoldersKey, 0, KEY_ALL_ACCESS,
-                          shellFolders.receive()) == ERROR_SUCCESS)
+        if (OpenRegKey(user.get(), product::kShellFoldersKey, KEY_ALL_ACCESS,
+                       shellFolders.receive()) == ERROR_SUCCESS)
             SweepShellFolders(shellFolders.get(), product::kUserStartup, product::kUserDesktop,
                               product::kUserPrograms);
     }

@@ -4,6 +4,7 @@
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "platform/registry_access.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void AddFolder(const std::string& folder, std::vector<std::string>* folders) {
 void AddValues(HKEY root, const std::string& subkey, bool common,
                const std::vector<FolderKind>& kinds, std::vector<std::string>* folders) {
     platform::RegKey key;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS)
+    if (OpenRegKey(root, subkey, KEY_QUERY_VALUE, key.receive()) != ERROR_SUCCESS)
         return;
     for (const FolderKind& kind : kinds)
         AddFolder(ShellFolderValue(key.get(), common ? kind.commonValue : kind.userValue), folders);
@@ -42,23 +43,16 @@ std::vector<std::string> Gather(const std::vector<FolderKind>& kinds) {
     std::vector<std::string> folders;
     AddValues(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, true, kinds, &folders);
     AddValues(HKEY_CURRENT_USER, product::kShellFoldersKey, false, kinds, &folders);
-    char profile[512];
-    for (DWORD index = 0;
-         RegEnumKeyA(HKEY_USERS, index, profile, sizeof profile) == ERROR_SUCCESS; ++index)
-        AddValues(HKEY_USERS, std::string(profile) + "\\" + product::kShellFoldersKey, false, kinds,
-                  &folders);
+    std::string profile;
+    for (DWORD index = 0; EnumRegSubkey(HKEY_USERS, index, &profile); ++index)
+        AddValues(HKEY_USERS, profile + "\\" + product::kShellFoldersKey, false, kinds, &folders);
     return folders;
 }
 
 }  // namespace
 
 std::string ShellFolderValue(HKEY key, const char* name) {
-    char value[512] = {0};
-    DWORD size = sizeof value - 1;  // the last byte keeps an unterminated value ended
-    if (RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) !=
-        ERROR_SUCCESS)
-        return std::string();
-    return value;
+    return QueryRegText(key, name);
 }
 
 std::vector<std::string> ProgramsFolders() { return Gather({kPrograms}); }

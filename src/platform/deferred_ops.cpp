@@ -7,10 +7,11 @@
 
 #include "platform/run_log.h"
 #include "platform/system_calls.h"
+#include "platform/wide_text.h"
 
 namespace {
-constexpr char kWininit[] = "WININIT.INI";
-constexpr char kSection[] = "rename";
+constexpr wchar_t kWininit[] = L"WININIT.INI";
+constexpr wchar_t kSection[] = L"rename";
 constexpr DWORD kInitialSectionBuffer = 16384;
 
 // Set once any operation has been taken by either mechanism.
@@ -18,24 +19,24 @@ bool g_registered = false;
 }  // namespace
 
 bool AppendWininitEntry(const std::string& key, const std::string& value) {
-    // GetPrivateProfileSectionA returns size - 2 when the section doesn't
+    // GetPrivateProfileSection returns size - 2 when the section doesn't
     // fit; grow until it does so that no earlier entry is cut or lost.
-    std::vector<char> buffer(kInitialSectionBuffer);
+    std::vector<wchar_t> buffer(kInitialSectionBuffer);
     DWORD n;
     for (;;) {
-        std::fill(buffer.begin(), buffer.end(), '\0');
-        n = GetPrivateProfileSectionA(kSection, buffer.data(), static_cast<DWORD>(buffer.size()),
+        std::fill(buffer.begin(), buffer.end(), L'\0');
+        n = GetPrivateProfileSectionW(kSection, buffer.data(), static_cast<DWORD>(buffer.size()),
                                       kWininit);
         if (n + 2 < buffer.size()) break;
         if (buffer.size() >= (64u << 20)) return false;  // not a plausible section
         buffer.resize(buffer.size() * 2);
     }
-    std::string entry = key + "=" + value;
+    const std::wstring entry = platform::Wide(key + "=" + value);
     buffer.resize(n);
     buffer.insert(buffer.end(), entry.begin(), entry.end());
-    buffer.push_back('\0');
-    buffer.push_back('\0');
-    return WritePrivateProfileSectionA(kSection, buffer.data(), kWininit) != FALSE;
+    buffer.push_back(L'\0');
+    buffer.push_back(L'\0');
+    return WritePrivateProfileSectionW(kSection, buffer.data(), kWininit) != FALSE;
 }
 
 // An empty path names no file. The system refuses it, but WININIT.INI
@@ -43,7 +44,7 @@ bool AppendWininitEntry(const std::string& key, const std::string& value) {
 bool DeleteAtRestart(const std::string& path) {
     if (path.empty()) return false;
     const bool taken =
-        platform::Calls().moveFileEx(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ||
+        platform::Calls().moveFileEx(platform::Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ||
         AppendWininitEntry("NUL", path);
     g_registered = g_registered || taken;
     runlog::Writef("deletion at the next start of Windows %s: %s", taken ? "registered" : "NOT registered",
@@ -54,7 +55,8 @@ bool DeleteAtRestart(const std::string& path) {
 bool RenameAtRestart(const std::string& target, const std::string& source) {
     if (target.empty() || source.empty()) return false;
     const bool taken =
-        platform::Calls().moveFileEx(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT) ||
+        platform::Calls().moveFileEx(platform::Wide(source).c_str(), platform::Wide(target).c_str(),
+                                      MOVEFILE_DELAY_UNTIL_REBOOT) ||
         AppendWininitEntry(target, source);
     g_registered = g_registered || taken;
     runlog::Writef("rename at the next start of Windows %s: %s to %s",

@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include "platform/wide_text.h"
+
 namespace platform {
 
 void ClearReadOnlyAndHidden(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = Wide(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    SetFileAttributesA(path.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY |
+    SetFileAttributesW(wide.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY |
                                                                      FILE_ATTRIBUTE_HIDDEN));
 }
 

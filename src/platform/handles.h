@@ -34,7 +34,7 @@ public:
         }
         m_h = h;
     }
-    // For out-parameters such as RegOpenKeyExA(..., key.receive()).
+    // For out-parameters such as RegOpenKeyExW(..., key.receive()).
     Handle* receive() { reset(); return &m_h; }
 
 private:

@@ -3,18 +3,15 @@
 #include <windows.h>
 
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 namespace platform {
 
 bool CaseFoldedName(const std::string& text, std::wstring* wide) {
-    if (text.empty()) return false;
-    const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
-                                      static_cast<int>(text.size()), nullptr, 0);
-    if (n <= 0) return false;
-    wide->assign(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
-                        &(*wide)[0], n);
-    CharUpperBuffW(&(*wide)[0], static_cast<DWORD>(n));
+    if (text.empty() || !IsUtf8(text)) return false;
+    *wide = Wide(text);
+    if (wide->empty()) return false;
+    CharUpperBuffW(&(*wide)[0], static_cast<DWORD>(wide->size()));
     return true;
 }
 
@@ -51,10 +48,10 @@ int Placement(const std::string& path, const std::string& folder) {
 
 std::string FullPath(const std::string& path) {
     if (path.empty()) return std::string();
-    char full[MAX_PATH] = {0};
-    const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    wchar_t full[MAX_PATH] = {0};
+    const DWORD n = GetFullPathNameW(Wide(path).c_str(), MAX_PATH, full, nullptr);
     if (n == 0 || n > kMaxPathChars) return std::string();
-    return std::string(full, n);
+    return Narrow(full, n);
 }
 
 bool IsFullPath(const std::string& path) {

@@ -1,15 +1,19 @@
 // Path text helpers shared by placement, replay, the driver and start-up.
-// Paths are 8-bit ANSI strings; none of these touch the file system.
+// Paths are UTF-8 strings; none of these touch the file system.
 #pragma once
 #include <string>
 
 namespace platform {
 
-// The longest path, in characters, that fits the program's 260-byte path
-// buffers together with its terminating NUL.
+// The longest path, in UTF-16 units, that the file system takes without the
+// long-path prefix, its terminating NUL aside.
 constexpr size_t kMaxPathChars = 259;
 
-inline bool FitsPathBuffer(const std::string& path) { return path.size() <= kMaxPathChars; }
+// The UTF-16 units that the UTF-8 text takes: one for each character, two
+// for one outside the basic plane.
+size_t Utf16Length(const std::string& text);
+
+inline bool FitsPathBuffer(const std::string& path) { return Utf16Length(path) <= kMaxPathChars; }
 
 // The folder with a backslash appended unless it already ends with "\" or "/".
 std::string WithSeparator(const std::string& folder);

@@ -1,18 +1,20 @@
 #include "platform/processes.h"
+#include "platform/wide_text.h"
 
-#include <vector>
 
 namespace platform {
 
 KernelHandle StartProcess(const char* program, const std::string& commandLine, const char* folder) {
-    // CreateProcessA may write into its command line.
-    std::vector<char> writable(commandLine.begin(), commandLine.end());
-    writable.push_back('\0');
-    STARTUPINFOA startup = {};
+    // CreateProcessW may write into its command line.
+    std::wstring writable = Wide(commandLine);
+    writable.push_back(L'\0');
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(program, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, folder,
-                        &startup, &started))
+    const std::wstring programW = program ? Wide(program) : std::wstring();
+    const std::wstring folderW = folder ? Wide(folder) : std::wstring();
+    if (!CreateProcessW(program ? programW.c_str() : nullptr, &writable[0], nullptr, nullptr, FALSE,
+                        0, nullptr, folder ? folderW.c_str() : nullptr, &startup, &started))
         return KernelHandle();
     KernelHandle thread(started.hThread);
     return KernelHandle(started.hProcess);

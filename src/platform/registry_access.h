@@ -1,4 +1,4 @@
-// Registry values as 8-bit strings, in the process's default (32-bit) view.
+// Registry values as UTF-8 strings (stored as UTF-16), in the process's default (32-bit) view.
 #pragma once
 #include <windows.h>
 
@@ -18,6 +18,16 @@ bool WriteRegString(HKEY root, const std::string& subkey, const char* valueName,
 // Creates the key path as needed and stores data as REG_DWORD. False on any
 // failure.
 bool WriteRegDword(HKEY root, const std::string& subkey, const char* valueName, DWORD data);
+
+// Opens root\subkey with the access asked for into key; the system's result.
+LONG OpenRegKey(HKEY root, const std::string& subkey, REGSAM access, HKEY* key);
+
+// The name of root's subkey at index; false past the last one (or on error).
+bool EnumRegSubkey(HKEY root, DWORD index, std::string* name);
+
+// The string value name of an open key (at most 511 characters; a longer
+// or unterminated value is cut there); empty when missing.
+std::string QueryRegText(HKEY key, const std::string& name);
 
 // "HKLM", "HKCU", "HKU", "HKCR" for the predefined keys, else "key": how the
 // run log names a registry root.

@@ -7,6 +7,7 @@
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 namespace runlog {
 
@@ -50,7 +51,7 @@ void Write(const std::string& text) {
     line += "\r\n";
     // FILE_APPEND_DATA alone: every write lands at the end, also when
     // another process appended since; OPEN_ALWAYS never truncates.
-    platform::KernelHandle file(CreateFileA(LogPath().c_str(), FILE_APPEND_DATA,
+    platform::KernelHandle file(CreateFileW(platform::Wide(LogPath()).c_str(), FILE_APPEND_DATA,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file) {
@@ -71,13 +72,13 @@ void Writef(const char* format, ...) {
 
 std::string ErrorText(DWORD error) {
     const std::string number = platform::FormatText("error %lu", static_cast<unsigned long>(error));
-    char* message = nullptr;
-    const DWORD n = FormatMessageA(
+    wchar_t* message = nullptr;
+    const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&message), 0, nullptr);
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::string text = number;
     if (n != 0 && message != nullptr) {
-        std::string said(message, n);
+        std::string said = platform::Narrow(message, n);
         while (!said.empty() && (said.back() == '\r' || said.back() == '\n' || said.back() == ' '))
             said.pop_back();
         if (!said.empty()) text += ": " + said;

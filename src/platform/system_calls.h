@@ -7,10 +7,10 @@
 namespace platform {
 
 struct SystemCalls {
-    BOOL(WINAPI* moveFileEx)(LPCSTR, LPCSTR, DWORD) = MoveFileExA;
+    BOOL(WINAPI* moveFileEx)(LPCWSTR, LPCWSTR, DWORD) = MoveFileExW;
     // The copies of file placement: a test makes one fail part-way, as on a
     // full disk, which Wine can't easily be made to have.
-    BOOL(WINAPI* copyFile)(LPCSTR, LPCSTR, BOOL) = CopyFileA;
+    BOOL(WINAPI* copyFile)(LPCWSTR, LPCWSTR, BOOL) = CopyFileW;
     VOID(WINAPI* sleep)(DWORD) = Sleep;
 };
 

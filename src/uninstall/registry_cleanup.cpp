@@ -6,13 +6,11 @@
 #include "platform/handles.h"
 #include "platform/registry_access.h"
 #include "platform/run_log.h"
+#include "platform/wide_text.h"
 
 namespace {
 
 using platform::RegKey;
-
-// Key names are at most 255 characters; this holds any of them.
-constexpr DWORD kKeyNameBuffer = 512;
 
 constexpr const char kFileExtsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts";
 constexpr const char kApplicationValue[] = "Application";
@@ -23,31 +21,30 @@ constexpr const char kDefaultValue[] = "";  // a key's unnamed value
 constexpr const char* kImageTypes[] = {".bmp", ".dib", ".gif", ".jpg", ".jpeg", ".tif",
                                        ".tiff", ".png", ".cmp", ".tga", ".wpg"};
 
-RegKey OpenKey(HKEY root, const char* path) {
+RegKey OpenKey(HKEY root, const std::string& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return RegKey();
+    if (OpenRegKey(root, path, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return RegKey();
     return RegKey(key);
 }
 
-bool SubkeyName(HKEY key, DWORD index, char (&name)[kKeyNameBuffer]) {
-    return RegEnumKeyA(key, index, name, kKeyNameBuffer) == ERROR_SUCCESS;
-}
+bool SubkeyName(HKEY key, DWORD index, std::string* name) { return EnumRegSubkey(key, index, name); }
 
 // The value as text, whatever its length; false when it can't be read. The
 // size is asked first so that a long value is not taken for missing: a long
 // association still names the product, a long former one is given back whole.
 bool ReadStringValue(HKEY key, const char* name, std::string* text) {
     text->clear();
+    const std::wstring wideName = platform::Wide(name);
     DWORD size = 0;
-    LONG result = RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size);
+    LONG result = RegQueryValueExW(key, wideName.c_str(), nullptr, nullptr, nullptr, &size);
     for (int attempt = 0; attempt < 3 && result == ERROR_SUCCESS; ++attempt) {
         // One spare NUL: a value stored without its terminator still ends.
-        std::vector<char> buffer(size + 1, '\0');
+        std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 2, L'\0');
         DWORD read = size;
-        result = RegQueryValueExA(key, name, nullptr, nullptr,
+        result = RegQueryValueExW(key, wideName.c_str(), nullptr, nullptr,
                                   reinterpret_cast<BYTE*>(buffer.data()), &read);
         if (result == ERROR_SUCCESS) {
-            *text = buffer.data();
+            *text = platform::Narrow(buffer.data());
             return true;
         }
         // The value grew between the two calls: try again with its new size.
@@ -68,26 +65,28 @@ bool RestoreImageType(HKEY typeKey, const char* valueName) {
 
     std::string former;
     if (ReadStringValue(typeKey, product::kOldHandlerValue, &former) && !former.empty()) {
-        RegSetValueExA(typeKey, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(former.c_str()),
-                       static_cast<DWORD>(former.size() + 1));
+        const std::wstring wide = platform::Wide(former);
+        RegSetValueExW(typeKey, platform::Wide(valueName).c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(wide.c_str()),
+                       static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
         runlog::Writef("image type given back to \"%s\"", former.c_str());
     } else {
-        RegDeleteValueA(typeKey, valueName);
+        RegDeleteValueW(typeKey, platform::Wide(valueName).c_str());
         runlog::Writef("image type association \"%s\" deleted", application.c_str());
     }
-    RegDeleteValueA(typeKey, product::kOldHandlerValue);  // a missing value is no error
+    RegDeleteValueW(typeKey, platform::Wide(product::kOldHandlerValue).c_str());  // a missing value is no error
     return true;
 }
 
 }  // namespace
 
 bool DeleteKeyTree(HKEY root, const std::string& path) {
-    // RegDeleteKeyA with an empty subkey deletes the open key itself, which
+    // RegDeleteKeyW with an empty subkey deletes the open key itself, which
     // is never what a caller of this function means.
     if (path.empty()) return false;
-    if (RegKey key = OpenKey(root, path.c_str())) {
-        char name[kKeyNameBuffer];
-        for (DWORD index = 0; SubkeyName(key.get(), index, name);) {
+    if (RegKey key = OpenKey(root, path)) {
+        std::string name;
+        for (DWORD index = 0; SubkeyName(key.get(), index, &name);) {
             ++index;
             // The deleted subkey's place is taken by the next one.
             if (DeleteKeyTree(key.get(), name)) --index;
@@ -95,19 +94,19 @@ bool DeleteKeyTree(HKEY root, const std::string& path) {
     }
     // Windows NT deletes only a key without subkeys: a stubborn subkey above
     // keeps this key too.
-    return RegDeleteKeyA(root, path.c_str()) == ERROR_SUCCESS;
+    return RegDeleteKeyW(root, platform::Wide(path).c_str()) == ERROR_SUCCESS;
 }
 
 void DeleteKeyIfNoSubkeys(HKEY root, const std::string& path) {
     if (path.empty()) return;
     DWORD subkeys = 0;
     {
-        RegKey key = OpenKey(root, path.c_str());
+        RegKey key = OpenKey(root, path);
         if (!key) return;
-        char name[kKeyNameBuffer];
-        while (SubkeyName(key.get(), subkeys, name)) ++subkeys;
+        std::string name;
+        while (SubkeyName(key.get(), subkeys, &name)) ++subkeys;
     }
-    if (subkeys == 0) RegDeleteKeyA(root, path.c_str());
+    if (subkeys == 0) RegDeleteKeyW(root, platform::Wide(path).c_str());
 }
 
 namespace {
@@ -116,7 +115,7 @@ namespace {
 // missing key is not worth a line.
 void DeleteLoggedKey(HKEY root, const char* path) {
     RegKey existing;
-    const bool existed = RegOpenKeyExA(root, path, 0, KEY_READ, existing.receive()) == ERROR_SUCCESS;
+    const bool existed = OpenRegKey(root, path, KEY_READ, existing.receive()) == ERROR_SUCCESS;
     existing.reset();
     const bool deleted = DeleteKeyTree(root, path);
     if (existed)
@@ -129,9 +128,9 @@ void DeleteLoggedSubkey(HKEY root, const char* parent, const char* name) {
     if (!key) return;
     RegKey existing;
     const bool existed =
-        RegOpenKeyExA(key.get(), name, 0, KEY_READ, existing.receive()) == ERROR_SUCCESS;
+        OpenRegKey(key.get(), name, KEY_READ, existing.receive()) == ERROR_SUCCESS;
     existing.reset();
-    const LONG result = RegDeleteKeyA(key.get(), name);
+    const LONG result = RegDeleteKeyW(key.get(), platform::Wide(name).c_str());
     if (!existed) return;
     if (result == ERROR_SUCCESS)
         runlog::Writef("registry key deleted: %s\\%s\\%s with its values", RootName(root), parent, name);
@@ -153,8 +152,8 @@ void RemoveProductKeys() {
     // The current user's profile is met here a second time and yields
     // nothing more; other users' profiles open only with administrative
     // rights and are skipped otherwise.
-    char profile[kKeyNameBuffer];
-    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, profile); ++index) {
+    std::string profile;
+    for (DWORD index = 0; SubkeyName(HKEY_USERS, index, &profile); ++index) {
         RegKey key = OpenKey(HKEY_USERS, profile);
         if (!key) continue;
         DeleteKeyTree(key.get(), product::kProductKey);

@@ -3,6 +3,7 @@
 #include "base/exit_codes.h"
 #include "platform/format_text.h"
 #include "platform/run_log.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -18,8 +19,9 @@ constexpr char kFailed[] = "Failed";
 CRemovalWait::CRemovalWait() {
     const unsigned long self = GetCurrentProcessId();
     // Manual reset: a report set before the wait begins is still seen.
-    m_done.reset(CreateEventA(nullptr, TRUE, FALSE, EventName(self, kDone).c_str()));
-    m_failed.reset(CreateEventA(nullptr, TRUE, FALSE, EventName(self, kFailed).c_str()));
+    m_done.reset(CreateEventW(nullptr, TRUE, FALSE, platform::Wide(EventName(self, kDone)).c_str()));
+    m_failed.reset(
+        CreateEventW(nullptr, TRUE, FALSE, platform::Wide(EventName(self, kFailed)).c_str()));
 }
 
 int CRemovalWait::Wait(HANDLE copy) const {
@@ -40,7 +42,8 @@ int CRemovalWait::Wait(HANDLE copy) const {
 void ReportRemoval(unsigned long waiterPid, int outcome) {
     const bool done = outcome == exitcode::kSuccess;
     platform::KernelHandle event(
-        OpenEventA(EVENT_MODIFY_STATE, FALSE, EventName(waiterPid, done ? kDone : kFailed).c_str()));
+        OpenEventW(EVENT_MODIFY_STATE, FALSE,
+                   platform::Wide(EventName(waiterPid, done ? kDone : kFailed)).c_str()));
     if (event) SetEvent(event.get());
     runlog::Writef("removal %s reported to the waiting uninstaller (process %lu)%s",
                    done ? "done" : "FAILED", waiterPid, event ? "" : ": it no longer waits");

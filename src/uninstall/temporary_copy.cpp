@@ -5,12 +5,13 @@
 #include "base/temporary_copy_name.h"
 #include "platform/folder_identity.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 bool IsTemporaryCopyPath(const std::string& path) {
     const std::string folder = platform::FolderPartWithSeparator(path);
     if (folder.empty() || !IsTemporaryCopyName(path.substr(folder.size()))) return false;
-    char temp[MAX_PATH] = {0};
-    const DWORD n = GetTempPathA(sizeof temp, temp);
-    if (n == 0 || n >= sizeof temp) return false;
-    return platform::SamePath(folder, std::string(temp, n));
+    wchar_t temp[MAX_PATH] = {0};
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    if (n == 0 || n >= MAX_PATH) return false;
+    return platform::SamePath(folder, platform::Narrow(temp, n));
 }

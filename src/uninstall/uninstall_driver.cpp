@@ -17,6 +17,7 @@
 #include "log/log_replay.h"
 #include "uninstall/registry_cleanup.h"
 #include "uninstall/removal_handshake.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ constexpr const char kSilentSwitch[] = "-s";
 constexpr const char kLogSwitch[] = "-log";
 constexpr const char kWaiterSwitch[] = "-waiter";
 
-// GetTempFileNameA's folder may be at most MAX_PATH - 14 characters long:
+// GetTempFileNameW's folder may be at most MAX_PATH - 14 characters long:
 // the name it adds (prefix, hex number, ".tmp") and the terminator must
 // still fit its 260-byte result.
 constexpr DWORD kTempNameRoom = 14;
@@ -34,17 +35,19 @@ constexpr DWORD kTempNameRoom = 14;
 // The temporary folder, or empty when a temporary name made in it wouldn't
 // fit a path buffer.
 std::string TempFolder() {
-    char folder[MAX_PATH] = {0};
-    DWORD n = GetTempPathA(sizeof folder, folder);
+    wchar_t folder[MAX_PATH] = {0};
+    DWORD n = GetTempPathW(MAX_PATH, folder);
     if (n == 0 || n > MAX_PATH - kTempNameRoom) return std::string();
-    return std::string(folder, n);
+    return platform::Narrow(folder, n);
 }
 
 // A fresh, empty "uni*.tmp" file in folder; empty when none can be made.
 std::string MakeTempCopyName(const std::string& folder) {
-    char name[MAX_PATH] = {0};
-    if (GetTempFileNameA(folder.c_str(), kCopyPrefix, 0, name) == 0) return std::string();
-    return name;
+    wchar_t name[MAX_PATH] = {0};
+    if (GetTempFileNameW(platform::Wide(folder).c_str(), platform::Wide(kCopyPrefix).c_str(), 0,
+                         name) == 0)
+        return std::string();
+    return platform::Narrow(name);
 }
 
 int NotHandedOver(const std::string& why) {
@@ -63,7 +66,7 @@ int StartUninstall(bool waitForRemoval) {
     // ModulePath is empty when the own path doesn't fit a path buffer. A
     // failed or partial copy can't be started; its temporary file stays.
     const std::string ownPath = ModulePath();
-    if (ownPath.empty() || !CopyFileA(ownPath.c_str(), copyPath.c_str(), FALSE))
+    if (ownPath.empty() || !CopyFileW(platform::Wide(ownPath).c_str(), platform::Wide(copyPath).c_str(), FALSE))
         return NotHandedOver("the uninstaller can't be copied to " + copyPath);
     // The copy registers its own deletion too, but only once it runs: one
     // ended before its first instruction would otherwise stay for good.
@@ -118,8 +121,8 @@ void RunUninstall(const std::string& installFolder) {
 
     // A process's current folder can't be removed: leave it for the root of
     // the drive first. The folder goes only when nothing is left in it.
-    SetCurrentDirectoryA("\\");
-    RemoveDirectoryA(installFolder.c_str());
+    SetCurrentDirectoryW(L"\\");
+    RemoveDirectoryW(platform::Wide(installFolder).c_str());
 
     RemoveStandardShortcuts();
 }

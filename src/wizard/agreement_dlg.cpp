@@ -35,7 +35,7 @@ BOOL CAgreementDlg::OnInitDialog() {
 }
 
 std::string ReadAgreementText(const char* path) {
-    LogFile file(fopen(path, "rb"));
+    LogFile file = OpenStdFile(path, L"rb");
     if (!file) return std::string();
     if (fseek(file.get(), 0, SEEK_END) != 0) return std::string();
     const long length = ftell(file.get());
@@ -48,7 +48,16 @@ std::string ReadAgreementText(const char* path) {
     std::string text;
     text.resize(static_cast<size_t>(length));
     text.resize(fread(&text[0], 1, text.size(), file.get()));
-    return text;
+    // Written in the ANSI code page, in UTF-8 or in UTF-16; the edit control
+    // breaks lines at CR LF only.
+    const std::string decoded = DecodeLogBytes(text);
+    std::string shown;
+    shown.reserve(decoded.size() + decoded.size() / 32);
+    for (char c : decoded) {
+        if (c == '\n') shown += '\r';
+        shown += c;
+    }
+    return shown;
 }
 
 std::string AgreementPath(const std::string& setupFolder) {

@@ -9,6 +9,7 @@
 #include "platform/handles.h"
 #include "platform/paths.h"
 #include "resources/resource.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ void CFolderDlg::UpdateFolderNote() {
 }
 
 void CFolderDlg::OnBrowse() {
-    const std::string title = LoadResString(IDS_BROWSE_TITLE);
-    char displayName[MAX_PATH] = "";
-    BROWSEINFOA info = {};
+    const std::wstring title = platform::Wide(LoadResString(IDS_BROWSE_TITLE));
+    wchar_t displayName[MAX_PATH] = L"";
+    BROWSEINFOW info = {};
     info.hwndOwner = m_hWnd;
     info.pidlRoot = nullptr;
     info.pszDisplayName = displayName;
@@ -70,16 +71,16 @@ void CFolderDlg::OnBrowse() {
 
     // The browser can only open on a folder that exists; one made here just
     // for that goes again afterwards (so does one that was there, empty).
-    CreateDirectoryA(g_setup.installDir.c_str(), nullptr);
-    LPITEMIDLIST picked = SHBrowseForFolderA(&info);
-    RemoveDirectoryA(g_setup.installDir.c_str());
+    CreateDirectoryW(platform::Wide(g_setup.installDir).c_str(), nullptr);
+    LPITEMIDLIST picked = SHBrowseForFolderW(&info);
+    RemoveDirectoryW(platform::Wide(g_setup.installDir).c_str());
     if (picked == nullptr) return;
 
-    char path[MAX_PATH] = "";
-    if (SHGetPathFromIDListA(picked, path)) {
-        const std::string folder = path;
+    wchar_t path[MAX_PATH] = L"";
+    if (SHGetPathFromIDListW(picked, path)) {
+        const std::string folder = platform::Narrow(path);
         // A folder just made in the browser: the install makes it again.
-        RemoveDirectoryA(folder.c_str());
+        RemoveDirectoryW(platform::Wide(folder).c_str());
         if (HoldsOldVersion(folder)) {
             AppMessageBox(LoadResString(IDS_OLD_VERSION_FOLDER), MB_OK);
         } else {
@@ -96,10 +97,10 @@ void CFolderDlg::OnBrowse() {
 int CALLBACK CFolderDlg::BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM, LPARAM) {
     switch (msg) {
     case BFFM_INITIALIZED:
-        ::SendMessageA(hwnd, BFFM_SETSELECTIONA, TRUE,
-                     reinterpret_cast<LPARAM>(g_setup.installDir.c_str()));
+        ::SendMessageW(hwnd, BFFM_SETSELECTIONW, TRUE,
+                       reinterpret_cast<LPARAM>(platform::Wide(g_setup.installDir).c_str()));
         return 0;
-    case BFFM_VALIDATEFAILEDA:
+    case BFFM_VALIDATEFAILEDW:
         AppMessageBox(LoadResString(IDS_INVALID_FOLDER), MB_OK);
         return 1;  // the browser stays open
     default:
@@ -108,14 +109,15 @@ int CALLBACK CFolderDlg::BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM, LPARAM)
 }
 
 int CountFolderEntries(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    platform::FindHandle listing(FindFirstFileA(platform::JoinPath(folder, "*").c_str(), &found));
+    WIN32_FIND_DATAW found;
+    platform::FindHandle listing(
+        FindFirstFileW(platform::Wide(platform::JoinPath(folder, "*")).c_str(), &found));
     if (!listing) return 0;
     int count = 0;
     do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") ++count;
-    } while (FindNextFileA(listing.get(), &found));
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") ++count;
+    } while (FindNextFileW(listing.get(), &found));
     return count;
 }
 

@@ -10,16 +10,19 @@
 #include "platform/path_containment.h"
 #include "platform/registry_access.h"
 #include "resources/resource.h"
+#include "platform/wide_text.h"
 
 namespace {
 
 constexpr char kWhiteSpace[] = " \t\n\v\f\r";
-constexpr size_t kMinNameBytes = 3;
+constexpr size_t kMinNameChars = 3;
 
-// Lower case in the system's ANSI code page.
-std::string LowerAnsi(std::string text) {
-    if (!text.empty()) CharLowerBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return text;
+// Characters, not bytes: each UTF-8 sequence counts once.
+size_t CharacterCount(const std::string& text) {
+    size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
 }
 
 std::string LastPathPart(const std::string& path) {
@@ -78,13 +81,13 @@ std::string TrimWhiteSpace(const std::string& text) {
 
 unsigned GroupNameProblem(const std::string& trimmedName, const std::string (&startupFolders)[2],
                           const std::string (&programsFolders)[2]) {
-    if (trimmedName.size() < kMinNameBytes) return IDS_GROUP_TOO_SHORT;
+    if (CharacterCount(trimmedName) < kMinNameChars) return IDS_GROUP_TOO_SHORT;
     // Only separators: no folder of its own, however many there are.
     if (GroupNameAsUsed(trimmedName).empty()) return IDS_GROUP_TOO_SHORT;
-    const std::string name = LowerAnsi(trimmedName);
+    const std::string name = platform::LowerText(trimmedName);
     for (const std::string& folder : startupFolders) {
         // An unreadable value is empty, and no accepted name is.
-        if (name == LowerAnsi(LastPathPart(folder))) return IDS_GROUP_RESERVED;
+        if (name == platform::LowerText(LastPathPart(folder))) return IDS_GROUP_RESERVED;
     }
     // The install trims the name further and resolves it below the programs
     // folder in use ("Startup\", "/Startup", "Startup." and "x\..\Startup"

@@ -12,10 +12,10 @@ class WindowProgress : public InstallProgress {
 public:
     explicit WindowProgress(HWND window) : m_window(window) {}
     void Begin(int total) override {
-        SendMessageA(m_window, kInstallBeginMessage, static_cast<WPARAM>(total), 0);
+        SendMessageW(m_window, kInstallBeginMessage, static_cast<WPARAM>(total), 0);
     }
     void Step(int done, const std::string& item) override {
-        SendMessageA(m_window, kInstallStepMessage, static_cast<WPARAM>(done),
+        SendMessageW(m_window, kInstallStepMessage, static_cast<WPARAM>(done),
                      reinterpret_cast<LPARAM>(item.c_str()));
     }
 
@@ -31,7 +31,7 @@ struct InstallJob {
 void RunJob(const InstallJob& job) {
     WindowProgress progress(job.window);
     job.work(progress);
-    PostMessageA(job.window, kInstallEndMessage, 0, 0);
+    PostMessageW(job.window, kInstallEndMessage, 0, 0);
 }
 
 DWORD WINAPI InstallThreadProc(LPVOID parameter) {

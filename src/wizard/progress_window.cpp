@@ -8,6 +8,7 @@
 #include "platform/handles.h"
 #include "wizard/progress_view.h"
 #include "resources/resource.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -45,14 +46,8 @@ private:
     void Add(std::initializer_list<WORD> words) { m_words.insert(m_words.end(), words); }
     void Double(DWORD value) { Add({LOWORD(value), HIWORD(value)}); }
     void Text(const std::string& text) {
-        const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-        if (length <= 0) {
-            Add({0});
-            return;
-        }
-        std::vector<wchar_t> wide(static_cast<size_t>(length));
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-        for (wchar_t c : wide) m_words.push_back(static_cast<WORD>(c));
+        for (wchar_t c : platform::Wide(text)) m_words.push_back(static_cast<WORD>(c));
+        Add({0});
     }
 
     std::vector<WORD> m_words;
@@ -66,13 +61,13 @@ struct WindowRun {
 
 INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        SetWindowLongPtrW(window, DWLP_USER, lParam);
         WindowRun& run = *reinterpret_cast<WindowRun*>(lParam);
         run.progress.Create(window, kMargin, kBarTop, kWidth - 2 * kMargin);
         run.thread = StartInstallThread(window, run.work);
         return FALSE;  // nothing to type into: no focus
     }
-    WindowRun* run = reinterpret_cast<WindowRun*>(GetWindowLongPtrA(window, DWLP_USER));
+    WindowRun* run = reinterpret_cast<WindowRun*>(GetWindowLongPtrW(window, DWLP_USER));
     if (run == nullptr) return FALSE;
     if (run->progress.OnMessage(message, wParam, lParam)) return TRUE;
     if (message == kInstallEndMessage) {
@@ -92,7 +87,7 @@ INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LP
 void RunWithProgressWindow(InstallWork work) {
     const WindowTemplate layout(LoadResString(IDS_APP_TITLE), LoadResString(IDS_INSTALLING));
     WindowRun run{work, CProgressView(), platform::KernelHandle()};
-    const INT_PTR shown = DialogBoxIndirectParamA(ResourceModule(), layout.get(), nullptr,
+    const INT_PTR shown = DialogBoxIndirectParamW(ResourceModule(), layout.get(), nullptr,
                                                   ProgressWindowProc, reinterpret_cast<LPARAM>(&run));
     // Without a window the install is done all the same, with nothing shown.
     if (shown == -1) {

@@ -41,9 +41,9 @@ constexpr int kProgressWidth = 207;
 // window, not for the Finish button that replaces it.
 void DropQueuedInput() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
     }
-    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
     }
 }
 
@@ -185,7 +185,7 @@ void CSetupDlg::InstallStep() {
     m_backButton.EnableWindow(false);
     m_nextButton.EnableWindow(false);
     m_cancelButton.EnableWindow(false);
-    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
 
     m_installing = true;
     m_installThread = StartInstallThread(m_hWnd, m_installWork);
@@ -205,8 +205,8 @@ bool CSetupDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resul
     if (msg == WM_SETCURSOR) {
         // The window now handles the mouse during the install: each move
         // would put the class's arrow back.
-        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-        SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, TRUE);
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
         result = TRUE;
         return true;
     }
@@ -221,7 +221,7 @@ void CSetupDlg::InstallEnded() {
 
     CDialog& page = *m_page;
     m_progress.Complete();
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
     m_nextButton.EnableWindow(true);
     m_nextButton.SetWindowText(LoadResString(IDS_FINISH_BUTTON));
     page.ShowDlgItem(IDC_WAIT_TEXT, false);
@@ -249,6 +249,6 @@ void CSetupDlg::InstallEnded() {
 
 void CSetupDlg::FinishStep() {
     g_setup.runAfter =
-        SendDlgItemMessageA(m_page->GetSafeHwnd(), IDC_RUN_AFTER, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        SendDlgItemMessageW(m_page->GetSafeHwnd(), IDC_RUN_AFTER, BM_GETCHECK, 0, 0) == BST_CHECKED;
     CDialog::OnOK();
 }

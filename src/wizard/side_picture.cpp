@@ -47,9 +47,9 @@ HBITMAP Stretched(HBITMAP art, const BITMAP& size, int width, int height) {
 
 void SidePicture::Fit(HWND dialog, HWND picture, RECT place) {
     if (dialog == nullptr || picture == nullptr) return;
-    HBITMAP art = reinterpret_cast<HBITMAP>(SendMessageA(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    HBITMAP art = reinterpret_cast<HBITMAP>(SendMessageW(picture, STM_GETIMAGE, IMAGE_BITMAP, 0));
     BITMAP size = {};
-    if (art == nullptr || GetObjectA(art, sizeof size, &size) == 0) return;
+    if (art == nullptr || GetObjectW(art, sizeof size, &size) == 0) return;
     // The control's sunken border. Wine's static sizes its window, not its
     // client area, to the bitmap, which cuts the border's width off the
     // picture; the control is sized here so that its client area holds the
@@ -73,7 +73,7 @@ void SidePicture::Fit(HWND dialog, HWND picture, RECT place) {
             if (scaled) {
                 // The control hands back the art it loaded from its
                 // template, which nothing else would delete.
-                HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(SendMessageA(
+                HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(SendMessageW(
                     picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled.get())));
                 if (previous != nullptr && previous != scaled.get()) DeleteObject(previous);
                 m_scaled = std::move(scaled);

@@ -47,8 +47,11 @@ bool IsKnownLibrary(const std::string& name) {
 }
 
 // The library names of an executable's import and delay-import tables, read
-// from the file; "?" for a table that can't be read.
-std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed) {
+// from the file; "?" for a table that can't be read. With functions, the
+// import table's functions imported by name are added there as
+// "library!function".
+std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed,
+                                           std::vector<std::string>* functions = nullptr) {
     const std::string image = ReadFileText(path);
     const char* base = image.data();
     auto fits = [&](size_t offset, size_t size) { return offset <= image.size() && size <= image.size() - offset; };
@@ -88,6 +91,16 @@ std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed
                                       : reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry)->Name;
         if (nameRva == 0) return names;
         names.push_back(nameAt(nameRva));
+        if (functions == nullptr || delayed) continue;
+        const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry);
+        const DWORD thunks = descriptor->OriginalFirstThunk != 0 ? descriptor->OriginalFirstThunk
+                                                                 : descriptor->FirstThunk;
+        for (size_t thunk = offsetOf(thunks); thunk != 0 && fits(thunk, sizeof(DWORD)); thunk += sizeof(DWORD)) {
+            const DWORD value = *reinterpret_cast<const DWORD*>(base + thunk);
+            if (value == 0) break;
+            if (value & IMAGE_ORDINAL_FLAG32) continue;  // by number: no name to judge
+            functions->push_back(names.back() + "!" + nameAt(value + 2));  // after the hint
+        }
     }
     return {"?"};
 }
@@ -102,6 +115,23 @@ TEST(LibraryPlanting, ImportTableNamesOnlyLibrariesWindowsTakesFromTheSystem) {
         << "the table was read";
     for (const std::string& name : imported) EXPECT_TRUE(IsKnownLibrary(name)) << name;
     EXPECT_EQ(ImportedLibraries(program, true), std::vector<std::string>());
+}
+
+// Every text the program passes to Windows goes through the wide functions:
+// the ANSI ones lose each character outside the system's code page. The
+// C run-time library's own functions don't count.
+TEST(LibraryPlanting, ImportTableHoldsNoAnsiTextFunction) {
+    std::vector<std::string> functions;
+    ImportedLibraries(ReleaseDir() + "\\setup.exe", false, &functions);
+    EXPECT_NE(std::find(functions.begin(), functions.end(), "KERNEL32.dll!CreateFileW"), functions.end())
+        << "the functions were read";
+    for (const std::string& function : functions) {
+        if (_strnicmp(function.c_str(), "msvcrt.dll!", 11) == 0) continue;
+        const size_t n = function.size();
+        // "...A" after a small letter: CreateFileA, GetMessageA, ShellExecuteA.
+        const bool ansi = n > 2 && function[n - 1] == 'A' && islower(static_cast<unsigned char>(function[n - 2]));
+        EXPECT_FALSE(ansi) << function;
+    }
 }
 
 // The library search settings of the program, in a helper program that

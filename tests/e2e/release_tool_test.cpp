@@ -4,12 +4,14 @@
 // check with its messages; the sample release of the build passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "installation.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 #include "prefix_snapshot.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
@@ -33,18 +35,18 @@ ToolRun RunTool(const std::string& arguments) {
     TempFolder folder;
     const std::string outputPath = folder / "output.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    platform::KernelHandle output(CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    platform::KernelHandle output(CreateFileW(platform::Wide(outputPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!output) return run;
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = nullptr;
     startup.hStdOutput = output.get();
     startup.hStdError = output.get();
     PROCESS_INFORMATION process = {};
-    std::string command = "\"" + ToolPath() + "\" " + arguments;
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+    std::wstring command = platform::Wide("\"" + ToolPath() + "\" " + arguments);
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                         &process))
         return run;
     platform::KernelHandle processHandle(process.hProcess);
@@ -108,6 +110,47 @@ TEST(ReleaseTool, BuiltReleaseInstallsAndIsRemovedWithoutATrace) {
     // the install is left.
     SimulateRestart();
     EXPECT_EQ(CompareSnapshots(pristine, TakePrefixSnapshot()), std::vector<std::string>{});
+}
+
+// Folders and files named outside the system's code page: built, checked
+// and reported in UTF-8, and installed with their names.
+TEST(ReleaseTool, NamesOutsideTheCodePage) {
+    TempFolder work;
+    const std::string staging = work / "Сборка 下载 🎉";
+    const std::string release = work / "Выпуск Ω";
+    CopyTree(ReleaseDir(), staging);
+    for (const char* name : {"setup.exe", "TavUnInst.exe", "TavUnInst.log"})
+        ASSERT_TRUE(DeleteFileW(platform::Wide(staging + "\\" + name).c_str())) << name;
+    ASSERT_TRUE(CreateDirectoryW(platform::Wide(staging + "\\Примеры").c_str(), nullptr));
+    WriteFileText(staging + "\\Примеры\\Гавань 港口.tvs", "a sample");
+    WriteFileText(staging + "\\Größe Ω.txt", "notes");
+
+    const ToolRun build = RunTool("build " + Quote(staging) + " " + Quote(release) + " " +
+                                  Quote(ReleaseDir() + "\\setup.exe") +
+                                  " --rename agreement.txt License.txt --delete Tavlo5Notes.txt");
+    ASSERT_TRUE(build.finished);
+    EXPECT_EQ(build.exitCode, 0u) << build.output;
+    EXPECT_EQ(build.output, "Built the release in " + release + "\nChecking the release in " + release +
+                                "\nNo problems found.\n");
+    const std::vector<std::string> manifest = ReadLines(release + "\\TavUnInst.log");
+    for (const char* entry : {"File Copy: Größe Ω.txt", "Make Dir: Примеры", "File Copy: Примеры\\Гавань 港口.tvs"})
+        EXPECT_NE(std::find(manifest.begin(), manifest.end(), entry), manifest.end()) << entry;
+
+    // A name the release lacks is reported as it is written.
+    WriteFileText(release + "\\TavUnInst.log", ReadFileText(release + "\\TavUnInst.log") + "File Copy: Нет 无.txt\r\n");
+    const ToolRun check = RunTool("check " + Quote(release));
+    EXPECT_EQ(check.exitCode, 1u);
+    EXPECT_NE(check.output.find("\"Нет 无.txt\" matches no file in the release folder"), std::string::npos)
+        << check.output;
+
+    WriteFileText(release + "\\TavUnInst.log", ReadFileText(release + "\\TavUnInst.log").substr(
+                                                  0, ReadFileText(release + "\\TavUnInst.log").find("File Copy: Нет")));
+    const RunResult install = RunSetup(release, "-s");
+    ASSERT_TRUE(install.finished);
+    EXPECT_EQ(install.exitCode, 0u);
+    const std::string dir = DefaultInstallDir();
+    EXPECT_EQ(ReadFileText(dir + "\\Größe Ω.txt"), "notes");
+    EXPECT_EQ(ReadFileText(dir + "\\Примеры\\Гавань 港口.tvs"), "a sample");
 }
 
 TEST(ReleaseTool, BadReleaseFailsTheCheckWithItsMessages) {

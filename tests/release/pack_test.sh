@@ -101,3 +101,23 @@ test_PackingRefusesAReleaseWithErrors() {
     [ -e "$work/good.zip" ] && fail "an archive was written"
     ls -A "$work" | grep -q '^\.packing-' && fail "a scratch archive was left"
 }
+
+test_NamesOutsideTheCodePageKeepTheirUtf8() {
+    local copy="$work/Выпуск Ω"
+    cp -r "$build/release" "$copy"
+    printf 'notes' >"$copy/Größe 下载.txt"
+    printf 'File Copy: Größe 下载.txt\r\n' >>"$copy/TavUnInst.log"
+    release pack "$copy" "$work/release.zip"
+    expect_code "pack" "$code" 0
+    expect_contains "report names the folder in UTF-8" "$out" "Checking the release in $(winpath "$copy")"
+    # The name in UTF-8 with the archive's UTF-8 flag, so that unpackers
+    # don't read it in a code page of their own.
+    expect_eq "entry" "$("$python" - "$work/release.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for i in z.infolist():
+        if not i.filename.isascii():
+            print(i.filename, hex(i.flag_bits), z.read(i).decode())
+PY
+)" "Größe 下载.txt 0x800 notes"
+}

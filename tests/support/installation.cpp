@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/handles.h"
+#include "platform/wide_text.h"
 #include "sandbox.h"
 
 namespace testing_support {
@@ -14,8 +15,8 @@ namespace testing_support {
 std::string CopyRelease(const std::string& folder, const std::string& productVariant) {
     CopyTree(ReleaseDir(), folder);
     if (!productVariant.empty())
-        CopyFileA((VariantsDir() + "\\" + productVariant + "\\Tavlo6.exe").c_str(),
-                  (folder + "\\Tavlo6.exe").c_str(), FALSE);
+        CopyFileW(platform::Wide(VariantsDir() + "\\" + productVariant + "\\Tavlo6.exe").c_str(),
+                  platform::Wide(folder + "\\Tavlo6.exe").c_str(), FALSE);
     return folder;
 }
 
@@ -43,31 +44,30 @@ std::string ShellFolder(const char* valueName) {
 LinkInfo ReadLink(const std::string& linkPath) {
     LinkInfo info;
     CoInitialize(nullptr);
-    platform::ComPtr<IShellLinkA> link;
+    platform::ComPtr<IShellLinkW> link;
     platform::ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 link.receive())) ||
         FAILED(link->QueryInterface(IID_IPersistFile, file.receive())))
         return info;
-    wchar_t wide[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, wide, MAX_PATH);
-    if (FAILED(file->Load(wide, STGM_READ))) return info;
-    char text[MAX_PATH * 2] = {0};
-    link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-    info.target = text;
-    text[0] = '\0';
-    link->GetWorkingDirectory(text, sizeof text);
-    info.workingFolder = text;
-    text[0] = '\0';
-    link->GetArguments(text, sizeof text);
-    info.arguments = text;
-    text[0] = '\0';
-    link->GetDescription(text, sizeof text);
-    info.description = text;
-    text[0] = '\0';
+    if (FAILED(file->Load(platform::Wide(linkPath).c_str(), STGM_READ))) return info;
+    const int size = MAX_PATH * 2;
+    wchar_t text[size] = {0};
+    link->GetPath(text, size, nullptr, SLGP_RAWPATH);
+    info.target = platform::Narrow(text);
+    text[0] = L'\0';
+    link->GetWorkingDirectory(text, size);
+    info.workingFolder = platform::Narrow(text);
+    text[0] = L'\0';
+    link->GetArguments(text, size);
+    info.arguments = platform::Narrow(text);
+    text[0] = L'\0';
+    link->GetDescription(text, size);
+    info.description = platform::Narrow(text);
+    text[0] = L'\0';
     int iconIndex = 0;
-    link->GetIconLocation(text, sizeof text, &iconIndex);
-    info.icon = std::string(text) + "," + std::to_string(iconIndex);
+    link->GetIconLocation(text, size, &iconIndex);
+    info.icon = platform::Narrow(text) + "," + std::to_string(iconIndex);
     link->GetShowCmd(&info.showCommand);
     info.loaded = true;
     return info;

@@ -5,6 +5,7 @@
 
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 namespace testing_support {
 
@@ -46,10 +47,7 @@ std::string ProcessCommandLine(HANDLE process) {
     // A process that has only just started may have its command line's
     // length set and its text not yet copied in (seen under Wine): not read yet.
     if (wide.find(L'\0') != std::wstring::npos) return "";
-    int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), &text[0], n, nullptr, nullptr);
-    return text;
+    return platform::Narrow(wide);
 }
 
 }  // namespace testing_support

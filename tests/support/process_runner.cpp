@@ -3,17 +3,19 @@
 #include <algorithm>
 
 #include "platform/processes.h"
+#include "platform/wide_text.h"
 
 namespace testing_support {
 
 namespace {
 
 std::string WindowText(HWND hwnd) {
-    char text[2048] = {0};
+    wchar_t text[2048] = {0};
     DWORD_PTR n = 0;
-    SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 2000, &n);
-    return text;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        2000, &n);
+    text[2047] = L'\0';
+    return platform::Narrow(text);
 }
 
 struct DialogSearch {

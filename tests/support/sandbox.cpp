@@ -6,27 +6,29 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/environment.h"
 #include "platform/processes.h"
+#include "platform/wide_text.h"
 
 namespace testing_support {
 
 namespace {
 int g_counter = 0;
 
-std::string EnvValue(const char* name) {
-    const char* v = getenv(name);
-    return v != nullptr ? v : "";
-}
+using platform::Narrow;
+using platform::Wide;
+
+std::string EnvValue(const char* name) { return platform::EnvironmentValue(name); }
 }  // namespace
 
 TempFolder::TempFolder() {
-    CreateDirectoryA("C:\\tavtest", nullptr);
+    CreateDirectoryW(L"C:\\tavtest", nullptr);
     char name[64];
     snprintf(name, sizeof name, "C:\\tavtest\\t%lu_%d_%lu", GetCurrentProcessId(), ++g_counter,
              GetTickCount());
     m_path = name;
     DeleteTree(m_path);
-    CreateDirectoryA(m_path.c_str(), nullptr);
+    CreateDirectoryW(Wide(m_path).c_str(), nullptr);
 }
 
 TempFolder::~TempFolder() { DeleteTree(m_path); }
@@ -40,7 +42,7 @@ RegistrySandbox::RegistrySandbox() {
     const char* names[] = {"HKLM", "HKCU", "HKU", "HKCR"};
     for (int i = 0; i < 4; ++i) {
         HKEY key = nullptr;
-        RegCreateKeyA(HKEY_CURRENT_USER, (m_root + "\\" + names[i]).c_str(), &key);
+        RegCreateKeyW(HKEY_CURRENT_USER, Wide(m_root + "\\" + names[i]).c_str(), &key);
         m_keys.push_back(key);
     }
     // HKEY_CURRENT_USER last: the other keys live below the real one.
@@ -55,14 +57,14 @@ RegistrySandbox::~RegistrySandbox() {
 }
 
 void WriteFileText(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "wb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"wb");
     ASSERT_NE(f, nullptr) << path;
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
 }
 
 std::string ReadFileText(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
+    FILE* f = _wfopen(Wide(path).c_str(), L"rb");
     if (f == nullptr) return "";
     std::string text;
     char buf[4096];
@@ -88,50 +90,50 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(Wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FolderExists(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(Wide(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(Wide(folder + "\\*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return names;
     do {
-        std::string n = fd.cFileName;
+        std::string n = Narrow(fd.cFileName);
         if (n != "." && n != "..") names.push_back(n);
-    } while (FindNextFileA(h, &fd));
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
     std::sort(names.begin(), names.end());
     return names;
 }
 
 void DeleteTree(const std::string& path) {
-    DWORD a = GetFileAttributesA(path.c_str());
+    DWORD a = GetFileAttributesW(Wide(path).c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return;
     if (a & FILE_ATTRIBUTE_DIRECTORY) {
         for (const std::string& n : ListFolder(path)) DeleteTree(path + "\\" + n);
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        RemoveDirectoryA(path.c_str());
+        SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveDirectoryW(Wide(path).c_str());
     } else {
-        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(path.c_str());
+        SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(Wide(path).c_str());
     }
 }
 
 void CopyTree(const std::string& from, const std::string& to) {
-    DWORD a = GetFileAttributesA(from.c_str());
+    DWORD a = GetFileAttributesW(Wide(from).c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return;
     if (a & FILE_ATTRIBUTE_DIRECTORY) {
-        CreateDirectoryA(to.c_str(), nullptr);
+        CreateDirectoryW(Wide(to).c_str(), nullptr);
         for (const std::string& n : ListFolder(from)) CopyTree(from + "\\" + n, to + "\\" + n);
     } else {
-        CopyFileA(from.c_str(), to.c_str(), FALSE);
+        CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE);
     }
 }
 
@@ -149,20 +151,22 @@ void SimulateRestart() {
 std::vector<std::string> PendingFileOperations() {
     std::vector<std::string> operations;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0,
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager", 0,
                       KEY_READ, &key) != ERROR_SUCCESS)
         return operations;
-    std::vector<char> data(65536, '\0');
-    DWORD size = static_cast<DWORD>(data.size() - 2);
-    LONG r = RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr,
+    std::vector<wchar_t> data(65536, L'\0');
+    DWORD size = static_cast<DWORD>((data.size() - 2) * sizeof(wchar_t));
+    LONG r = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
                               reinterpret_cast<BYTE*>(data.data()), &size);
     RegCloseKey(key);
     if (r != ERROR_SUCCESS) return operations;
+    size /= sizeof(wchar_t);
     // Entries in pairs (source, target), each ended by a NUL; the list ends
     // with one more NUL.
     for (size_t pos = 0; pos < size && pos < data.size() - 2;) {
-        std::string entry(data.data() + pos);
-        pos += entry.size() + 1;
+        const std::wstring wide(data.data() + pos);
+        const std::string entry = Narrow(wide);
+        pos += wide.size() + 1;
         if (entry.empty() && operations.size() % 2 == 0) break;
         operations.push_back(entry);
     }
@@ -172,41 +176,44 @@ std::vector<std::string> PendingFileOperations() {
 std::string RegValue(HKEY root, const std::string& key, const char* value, bool* exists) {
     if (exists) *exists = false;
     HKEY k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
-    char buf[4096] = {0};
-    DWORD size = sizeof buf - 1;
-    LONG r = RegQueryValueExA(k, value, nullptr, nullptr, reinterpret_cast<BYTE*>(buf), &size);
+    if (RegOpenKeyExW(root, Wide(key).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return "";
+    wchar_t buf[4096] = {0};
+    DWORD size = sizeof buf - sizeof(wchar_t);
+    LONG r = RegQueryValueExW(k, value != nullptr ? Wide(value).c_str() : nullptr, nullptr, nullptr,
+                              reinterpret_cast<BYTE*>(buf), &size);
     RegCloseKey(k);
     if (r != ERROR_SUCCESS) return "";
     if (exists) *exists = true;
-    return buf;
+    return Narrow(buf);
 }
 
 bool RegKeyExists(HKEY root, const std::string& key) {
     HKEY k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root, Wide(key).c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
     RegCloseKey(k);
     return true;
 }
 
 void RegSet(HKEY root, const std::string& key, const char* value, const std::string& data) {
     HKEY k;
-    ASSERT_EQ(RegCreateKeyA(root, key.c_str(), &k), ERROR_SUCCESS) << key;
-    RegSetValueExA(k, value, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                   static_cast<DWORD>(data.size() + 1));
+    ASSERT_EQ(RegCreateKeyW(root, Wide(key).c_str(), &k), ERROR_SUCCESS) << key;
+    const std::wstring wide = Wide(data);
+    RegSetValueExW(k, value != nullptr ? Wide(value).c_str() : nullptr, 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(wide.c_str()),
+                   static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(k);
 }
 
 void DeleteRegTree(HKEY root, const std::string& key) {
     HKEY k;
-    if (RegOpenKeyExA(root, key.c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return;
-    char name[512];
-    for (DWORD index = 0; RegEnumKeyA(k, index, name, sizeof name) == ERROR_SUCCESS;) {
-        DeleteRegTree(k, name);
-        if (RegKeyExists(k, name)) ++index;  // undeletable: step over it
+    if (RegOpenKeyExW(root, Wide(key).c_str(), 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return;
+    wchar_t name[512];
+    for (DWORD index = 0; RegEnumKeyW(k, index, name, 512) == ERROR_SUCCESS;) {
+        DeleteRegTree(k, Narrow(name));
+        if (RegKeyExists(k, Narrow(name))) ++index;  // undeletable: step over it
     }
     RegCloseKey(k);
-    RegDeleteKeyA(root, key.c_str());
+    RegDeleteKeyW(root, Wide(key).c_str());
 }
 
 }  // namespace testing_support

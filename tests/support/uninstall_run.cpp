@@ -5,6 +5,7 @@
 #include "expected.h"
 #include "process_probe.h"
 #include "sandbox.h"
+#include "platform/wide_text.h"
 
 namespace testing_support {
 
@@ -42,9 +43,9 @@ bool CopyEnded(void* context) {
 }  // namespace
 
 std::string TempPath() {
-    char path[MAX_PATH] = {0};
-    DWORD n = GetTempPathA(sizeof path, path);
-    return n > 0 && n < sizeof path ? std::string(path, n) : "";
+    wchar_t path[MAX_PATH] = {0};
+    DWORD n = GetTempPathW(MAX_PATH, path);
+    return n > 0 && n < MAX_PATH ? platform::Narrow(path, n) : "";
 }
 
 std::set<std::string> TempCopies(const std::string& tempFolder) {

@@ -7,6 +7,7 @@
 #include "../hooks/install_hold.h"
 #include "instance_helpers.h"
 #include "platform/processes.h"
+#include "platform/wide_text.h"
 #include "sandbox.h"
 #include "screenshot.h"
 #include "resources/resource.h"
@@ -111,19 +112,20 @@ public:
         return Next(TVGN_CHILD, item);
     }
     std::string Text(HTREEITEM item) const {
-        TVITEMA request = {};
+        TVITEMW request = {};
         request.mask = TVIF_TEXT;
         request.hItem = item;
-        request.pszText = reinterpret_cast<char*>(m_memory + sizeof request);
-        request.cchTextMax = kSize - sizeof request;
-        char text[kSize] = "";
+        request.pszText = reinterpret_cast<wchar_t*>(m_memory + sizeof request);
+        request.cchTextMax = (kSize - sizeof request) / sizeof(wchar_t);
+        wchar_t text[kSize / sizeof(wchar_t)] = L"";
         DWORD_PTR result = 0;
         if (!WriteProcessMemory(m_process.get(), m_memory, &request, sizeof request, nullptr) ||
-            !SendMessageTimeoutA(m_tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(m_memory), SMTO_NORMAL,
+            !SendMessageTimeoutW(m_tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(m_memory), SMTO_NORMAL,
                                  kWizardDeadline, &result) ||
-            !ReadProcessMemory(m_process.get(), m_memory + sizeof request, text, sizeof text - 1, nullptr))
+            !ReadProcessMemory(m_process.get(), m_memory + sizeof request, text,
+                               sizeof text - sizeof(wchar_t), nullptr))
             return std::string();
-        return text;
+        return platform::Narrow(text);
     }
 
 private:
@@ -164,14 +166,14 @@ HWND WizardRun::Page() const {
 std::string WizardRun::Text(HWND window) {
     if (window == nullptr) return std::string();
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kWizardDeadline, &length))
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kWizardDeadline, &length))
         return std::string();
-    std::vector<char> text(length + 1);
+    std::vector<wchar_t> text(length + 1);
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
                              SMTO_NORMAL, kWizardDeadline, &copied))
         return std::string();
-    return std::string(text.data(), copied < text.size() ? copied : text.size() - 1);
+    return platform::Narrow(text.data(), copied < text.size() ? copied : text.size() - 1);
 }
 
 bool WizardRun::Shown(HWND window) {
@@ -206,7 +208,8 @@ void WizardRun::PostClick(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 bool WizardRun::Type(HWND edit, const std::string& text) {
     DWORD_PTR result = 0;
-    return edit != nullptr && SendMessageTimeoutA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+    const std::wstring wide = platform::Wide(text);
+    return edit != nullptr && SendMessageTimeoutW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()),
                                                   SMTO_NORMAL, kWizardDeadline, &result) != 0;
 }
 

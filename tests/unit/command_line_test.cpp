@@ -126,4 +126,34 @@ TEST(CommandLine, InstallFolderKeepsTrailingBackslash) {
     EXPECT_EQ(InstallFolderOf(longFolder + std::string(300, 'b')), longFolder);
 }
 
+TEST(CommandLine, SplitAsTheRunTimeLibrarySplitsIt) {
+    struct Split {
+        const char* note;
+        const char* line;
+        ArgList args;
+    } const cases[] = {
+        {"program alone", "C:\\src\\setup.exe", {"C:\\src\\setup.exe"}},
+        {"quoted program with spaces", "\"C:\\Загрузки 下载 🎉\\setup.exe\" -s",
+         {"C:\\Загрузки 下载 🎉\\setup.exe", "-s"}},
+        {"backslashes in the program path stay", "\"C:\\a b\\\" -s", {"C:\\a b\\", "-s"}},
+        {"spaces and tabs part arguments", "setup.exe  -s\t-allusers ", {"setup.exe", "-s", "-allusers"}},
+        {"a quoted argument keeps its spaces", "setup.exe -instdir \"C:\\Программы Ω\"",
+         {"setup.exe", "-instdir", "C:\\Программы Ω"}},
+        {"a quoted part may end mid-argument", "setup.exe -log \"C:\\Deploy Logs\"\\x.txt",
+         {"setup.exe", "-log", "C:\\Deploy Logs\\x.txt"}},
+        {"2n backslashes before a quote give n", "a.exe \"C:\\Deploy Logs\\\\\" -waiter 5",
+         {"a.exe", "C:\\Deploy Logs\\", "-waiter", "5"}},
+        {"2n+1 backslashes before a quote give a quote", "a.exe a\\\"b", {"a.exe", "a\"b"}},
+        {"backslashes elsewhere stay", "a.exe C:\\\\x\\", {"a.exe", "C:\\\\x\\"}},
+        {"\"\" inside quotes gives a quote", "a.exe \"a\"\"b\"", {"a.exe", "a\"b"}},
+        {"an empty quoted argument counts", "a.exe \"\" -s", {"a.exe", "", "-s"}},
+        {"an unclosed quote runs to the end", "a.exe \"C:\\x y", {"a.exe", "C:\\x y"}},
+        {"empty line", "", {""}},
+    };
+    for (const Split& c : cases) {
+        SCOPED_TRACE(c.note);
+        EXPECT_EQ(SplitCommandLine(c.line), c.args);
+    }
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ std::vector<std::string> RenameSection() {
     return entries;
 }
 
-BOOL WINAPI RefuseMoveFileEx(LPCSTR, LPCSTR, DWORD) {
+BOOL WINAPI RefuseMoveFileEx(LPCWSTR, LPCWSTR, DWORD) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
 }

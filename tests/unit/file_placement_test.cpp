@@ -15,6 +15,7 @@
 #include "prefix_snapshot.h"
 #include "sandbox.h"
 #include "recorded_progress.h"
+#include "platform/wide_text.h"
 
 using namespace testing_support;
 
@@ -579,13 +580,13 @@ TEST_F(FileInUse, RunningProgramStaysWhenTheNewCopyFails) {
 // A full disk, made by a copy that writes half of the file and fails as
 // Windows does when the disk fills up (Wine's disk can't easily be filled).
 
-BOOL WINAPI CopyCutShort(LPCSTR source, LPCSTR destination, BOOL failIfExists) {
-    if (failIfExists && GetFileAttributesA(destination) != INVALID_FILE_ATTRIBUTES) {
+BOOL WINAPI CopyCutShort(LPCWSTR source, LPCWSTR destination, BOOL failIfExists) {
+    if (failIfExists && GetFileAttributesW(destination) != INVALID_FILE_ATTRIBUTES) {
         SetLastError(ERROR_FILE_EXISTS);
         return FALSE;
     }
-    const std::string text = ReadFileText(source);
-    platform::KernelHandle file(CreateFileA(destination, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const std::string text = ReadFileText(platform::Narrow(source));
+    platform::KernelHandle file(CreateFileW(destination, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return FALSE;
     DWORD written = 0;
@@ -602,7 +603,7 @@ protected:
         platform::Calls().copyFile = CopyCutShort;
     }
     void TearDown() override {
-        platform::Calls().copyFile = CopyFileA;
+        platform::Calls().copyFile = CopyFileW;
         FilePlacement::TearDown();
     }
 };
@@ -651,7 +652,7 @@ TEST_F(FullDisk, FreshInstallLeavesNoCutShortFiles) {
 TEST_F(FullDisk, CopyThatCompletesStillReplaces) {
     // The same detour with a copy that works: the old file is replaced and
     // the temporary name is gone.
-    platform::Calls().copyFile = CopyFileA;
+    platform::Calls().copyFile = CopyFileW;
     WriteFileText(m_install / "a.txt", "alpha as installed");
     EXPECT_TRUE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
     EXPECT_EQ(ReadFileText(m_install / "a.txt"), "alpha of the new release, longer than before");

@@ -11,10 +11,16 @@ using namespace testing_support;
 
 namespace {
 
+std::string Repeat(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 // Every piece ReadLogLine returns for the file at path, in order.
 std::vector<std::string> ReadPieces(const std::string& path) {
     std::vector<std::string> pieces;
-    LogFile f = OpenLogForReading(path);
+    LogReader f = OpenLogForReading(path);
     if (!f) return pieces;
     char line[kLogLineBufferSize];
     while (ReadLogLine(f.get(), line)) pieces.push_back(line);
@@ -37,9 +43,14 @@ TEST(ReadLogLine, CutsTrailingControlBytesAndSplitsLongLines) {
         {"other bytes of 32 or less",
          std::string("Make Dir: Samples\x01\x1f\x0b\x0c \x7f\x10\x05\r\n"),
          {"Make Dir: Samples\x01\x1f\x0b\x0c \x7f"}},
-        {"bytes above 127 are kept, also at the end",
+        {"a line of the ANSI code page arrives in UTF-8, also at the end",
          "Shell Link: C:\\Gr\xfc\xdf" "e\\Tavelon \xe9.lnk\xa0\xff\r\n",
-         {"Shell Link: C:\\Gr\xfc\xdf" "e\\Tavelon \xe9.lnk\xa0\xff"}},
+         {"Shell Link: C:\\Grüße\\Tavelon é.lnk\u00a0ÿ"}},
+        {"a UTF-8 line of 510 characters and its break is one piece, whatever its bytes",
+         "File Copy: " + Repeat("Ж", 499) + "\r\n", {"File Copy: " + Repeat("Ж", 499)}},
+        {"a character outside the basic plane counts two, and isn't split",
+         "File Copy:  " + Repeat("🎉", 250) + "\r\n",
+         {"File Copy:  " + Repeat("🎉", 249), "🎉"}},
         {"only spaces keep the first", "      \r\n", {" "}},
         {"an empty line keeps its line break", "\r\n", {"\n"}},
         {"a lone tab", "\t\r\n", {"\t"}},
@@ -61,7 +72,7 @@ TEST(ReadLogLine, LinesComeInFileOrderThenEnd) {
                                                "Make Dir: Samples", "Made Dir: C:\\G"};
     EXPECT_EQ(ReadPieces(dir / "TavUnInst.log"), expected);
 
-    LogFile f = OpenLogForReading(dir / "TavUnInst.log");
+    LogReader f = OpenLogForReading(dir / "TavUnInst.log");
     ASSERT_TRUE(f);
     char line[kLogLineBufferSize];
     for (size_t i = 0; i < expected.size(); ++i) ASSERT_TRUE(ReadLogLine(f.get(), line));
@@ -85,7 +96,7 @@ TEST(ReadLogLine, TellsWhetherAPieceEndsItsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         WriteFileText(dir / "case.log", c.written);
-        LogFile f = OpenLogForReading(dir / "case.log");
+        LogReader f = OpenLogForReading(dir / "case.log");
         ASSERT_TRUE(f);
         char line[kLogLineBufferSize];
         std::vector<bool> ended;
@@ -93,6 +104,55 @@ TEST(ReadLogLine, TellsWhetherAPieceEndsItsLine) {
         while (ReadLogLine(f.get(), line, &lineEnded)) ended.push_back(lineEnded);
         EXPECT_EQ(ended, c.ended);
     }
+}
+
+TEST(ReadLogLine, EveryEncodingAMakerOrAnOlderVersionWritesReadsTheSame) {
+    TempFolder dir;
+    const std::vector<std::string> expected = {"File Copy: Größe.txt", "Make Dir: Ωmega",
+                                               "Made Dir: C:\\Алиса 下载 🎉"};
+    // UTF-16 of the same three lines, little-endian with its mark.
+    const std::wstring wide = L"File Copy: Gr\u00f6\u00dfe.txt\r\nMake Dir: \u03a9mega\r\n"
+                              L"Made Dir: C:\\\u0410\u043b\u0438\u0441\u0430 \u4e0b\u8f7d "
+                              L"\U0001F389\r\n";
+    std::string utf16le = "\xff\xfe", utf16be = "\xfe\xff";
+    for (wchar_t c : wide) {
+        utf16le += static_cast<char>(c & 0xff);
+        utf16le += static_cast<char>(c >> 8);
+        utf16be += static_cast<char>(c >> 8);
+        utf16be += static_cast<char>(c & 0xff);
+    }
+    const std::string utf8 = "File Copy: Größe.txt\r\nMake Dir: Ωmega\r\nMade Dir: C:\\Алиса 下载 🎉\r\n";
+    struct Case {
+        const char* note;
+        std::string written;
+        std::vector<std::string> pieces;
+    } const cases[] = {
+        {"UTF-8 without a mark", utf8, expected},
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + utf8, expected},
+        {"UTF-16 little-endian with its mark", utf16le, expected},
+        {"UTF-16 big-endian with its mark", utf16be, expected},
+        {"an older version's ANSI log, appended to in UTF-8",
+         "File Copy: Gr\xf6\xdf" "e.txt\r\nMake Dir: \xa9 2006\r\nMade Dir: C:\\Алиса 下载 🎉\r\n",
+         {"File Copy: Größe.txt", "Make Dir: © 2006", "Made Dir: C:\\Алиса 下载 🎉"}},
+        {"a line cut inside a UTF-8 sequence is taken as ANSI",
+         "File Copy: a\xd0\r\n", {"File Copy: a\xc3\x90"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        WriteFileText(dir / "case.log", c.written);
+        EXPECT_EQ(ReadPieces(dir / "case.log"), c.pieces);
+    }
+}
+
+TEST(CopyLogAsUtf8, TheInstallLogStartsAsTheManifestInUtf8) {
+    TempFolder dir;
+    WriteFileText(dir / "manifest.log", "\xef\xbb\xbf" "File Copy: Gr\xc3\xb6\xc3\x9f" "e.txt\r\n"
+                                        "File Del: \xe9t\xe9*.dat\r\n");
+    ASSERT_TRUE(CopyLogAsUtf8(dir / "manifest.log", dir / "TavUnInst.log"));
+    EXPECT_EQ(ReadFileText(dir / "TavUnInst.log"),
+              "File Copy: Gr\xc3\xb6\xc3\x9f" "e.txt\r\nFile Del: \xc3\xa9t\xc3\xa9*.dat\r\n");
+    EXPECT_FALSE(CopyLogAsUtf8(dir / "missing.log", dir / "other.log"));
+    EXPECT_FALSE(FileExists(dir / "other.log"));
 }
 
 TEST(ReadLogLine, MissingFileReadsAsEmpty) {
@@ -117,8 +177,10 @@ TEST(AppendLogLine, WritesOneLineWithCrLf) {
         {"after a last line with line break", true, "File Copy: a.exe\r\n",
          {"", "Made Dir: C:\\G", "Shell Link: C:\\G\\Tavelon 6.lnk"},
          "File Copy: a.exe\r\n\r\nMade Dir: C:\\G\r\nShell Link: C:\\G\\Tavelon 6.lnk\r\n"},
-        {"bytes above 127 unchanged", false, "", {"Shell Link: C:\\\xc4rger.lnk"},
-         "Shell Link: C:\\\xc4rger.lnk\r\n"},
+        {"written in UTF-8, without a byte-order mark", false, "",
+         {"Shell Link: C:\\Ärger Алиса 下载 🎉.lnk"},
+         "Shell Link: C:\\\xc3\x84rger \xd0\x90\xd0\xbb\xd0\xb8\xd1\x81\xd0\xb0 "
+         "\xe4\xb8\x8b\xe8\xbd\xbd \xf0\x9f\x8e\x89.lnk\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);

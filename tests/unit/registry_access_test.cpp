@@ -5,6 +5,7 @@
 
 #include "platform/registry_access.h"
 #include "platform/handles.h"
+#include "platform/wide_text.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -13,12 +14,13 @@ namespace {
 
 constexpr char kKey[] = "SOFTWARE\\Orvane\\Tavelon 6";
 
-// Stores data as given: size bytes of type, no NUL added.
-void SetRaw(const char* value, DWORD type, const std::string& data, DWORD size) {
+// Stores data as given: the first units UTF-16 units of type, no NUL added.
+void SetRaw(const wchar_t* value, DWORD type, const std::wstring& data, size_t units) {
     platform::RegKey key;
-    ASSERT_EQ(RegCreateKeyA(HKEY_LOCAL_MACHINE, kKey, key.receive()), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key.get(), value, 0, type, reinterpret_cast<const BYTE*>(data.data()),
-                             size),
+    ASSERT_EQ(RegCreateKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orvane\\Tavelon 6", key.receive()),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key.get(), value, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                             static_cast<DWORD>(units * sizeof(wchar_t))),
               ERROR_SUCCESS);
 }
 
@@ -36,8 +38,14 @@ TEST_F(RegistryAccessTest, WrittenStringsReadBack) {
         {"named value", "Path", "C:\\Program Files (x86)\\Tavelon 6"},
         {"default value", nullptr, "D:\\X\\Tavlo6.exe"},
         {"empty text", "Empty", ""},
-        {"bytes above 127", "Group", "Gr\xfc\xdf" "e \xe9t\xe9"},
+        {"letters of the code page", "Group", "Größe été"},
+        {"letters outside the code page", "Folder", "C:\\Алиса 下载 🎉\\Ω"},
         {"259 characters, the longest that fits", "Long", std::string(259, 'x')},
+        {"259 characters of two bytes each in UTF-8", "Cyrillic", [] {
+             std::string text;
+             for (int i = 0; i < 259; ++i) text += "Ж";
+             return text;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
@@ -47,9 +55,13 @@ TEST_F(RegistryAccessTest, WrittenStringsReadBack) {
         DWORD type = 0, size = 0;
         platform::RegKey key;
         ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, key.receive()), ERROR_SUCCESS);
-        EXPECT_EQ(RegQueryValueExA(key.get(), c.value, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+        const std::wstring wideName = c.value != nullptr ? platform::Wide(c.value) : std::wstring();
+        EXPECT_EQ(RegQueryValueExW(key.get(), c.value != nullptr ? wideName.c_str() : nullptr, nullptr,
+                                   &type, nullptr, &size),
+                  ERROR_SUCCESS);
         EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(size, c.data.size() + 1) << "stored with its NUL";
+        EXPECT_EQ(size, (platform::Wide(c.data).size() + 1) * sizeof(wchar_t))
+            << "stored in UTF-16 with its NUL";
     }
 }
 
@@ -81,23 +93,23 @@ TEST_F(RegistryAccessTest, TooLongValuesReadAsEmpty) {
 }
 
 TEST_F(RegistryAccessTest, ValueFillingTheBufferWithoutNulIsCut) {
-    // 260 bytes and no terminating NUL: the text must end inside the
+    // 260 characters and no terminating NUL: the text must end inside the
     // buffer, at 259 characters, rather than run on past it.
-    std::string data(259, 'z');
-    data += 'Q';
-    data += std::string(40, 'R');  // bytes after the stored data
+    std::wstring data(259, L'z');
+    data += L'Q';
+    data += std::wstring(40, L'R');  // characters after the stored data
     for (DWORD type : {static_cast<DWORD>(REG_SZ), static_cast<DWORD>(REG_BINARY)}) {
         SCOPED_TRACE(type);
-        SetRaw("Full", type, data, 260);
+        SetRaw(L"Full", type, data, 260);
         EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kKey, "Full"), std::string(259, 'z'));
     }
 }
 
 TEST_F(RegistryAccessTest, OtherValueTypesAreTakenAsText) {
-    // The stored type is not examined: the bytes are read up to their NUL.
-    SetRaw("Binary", REG_BINARY, std::string("abc\0def", 7), 7);
+    // The stored type is not examined: the characters are read up to their NUL.
+    SetRaw(L"Binary", REG_BINARY, std::wstring(L"abc\0def", 7), 7);
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kKey, "Binary"), "abc");
-    SetRaw("Expand", REG_EXPAND_SZ, std::string("%WINDIR%\\x\0", 11), 11);
+    SetRaw(L"Expand", REG_EXPAND_SZ, std::wstring(L"%WINDIR%\\x\0", 11), 11);
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kKey, "Expand"), "%WINDIR%\\x")
         << "environment strings are not expanded";
 }

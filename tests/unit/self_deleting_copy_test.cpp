@@ -12,6 +12,7 @@
 #include "base/setup_state.h"
 #include "platform/system_calls.h"
 #include "sandbox.h"
+#include "platform/wide_text.h"
 
 using namespace testing_support;
 
@@ -21,8 +22,8 @@ namespace {
 // deletion, "wait <ms>" for each wait.
 std::vector<std::string> g_steps;
 
-BOOL WINAPI RecordMoveFileEx(LPCSTR source, LPCSTR target, DWORD) {
-    g_steps.push_back((target == nullptr ? "delete " : "rename ") + std::string(source));
+BOOL WINAPI RecordMoveFileEx(LPCWSTR source, LPCWSTR target, DWORD) {
+    g_steps.push_back((target == nullptr ? "delete " : "rename ") + platform::Narrow(source));
     return TRUE;
 }
 
@@ -43,7 +44,7 @@ protected:
         GetCurrentDirectoryA(MAX_PATH, m_before);
     }
     void TearDown() override {
-        platform::Calls().moveFileEx = MoveFileExA;
+        platform::Calls().moveFileEx = MoveFileExW;
         platform::Calls().sleep = Sleep;
         SetCurrentDirectoryA(m_before);
     }

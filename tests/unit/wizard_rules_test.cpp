@@ -41,11 +41,35 @@ TEST(VersionText, FilledFromTheTemplate) {
     EXPECT_EQ(FormatVersionText("Version %d.%02d.%02d%s", {6, 1, 2, 3}), "Version 6.01.02Beta 3");
 }
 
-TEST(AgreementText, TheFileAsItIs) {
+TEST(AgreementText, TheFileInUtf8WhateverItsEncoding) {
     TempFolder dir;
-    const std::string bytes("Line one\r\nCaf\xe9\r\n\0after a zero\r\n", 31);
-    WriteFileText(dir / "agreement.txt", bytes);
-    EXPECT_EQ(ReadAgreementText((dir / "agreement.txt").c_str()), bytes);
+    const std::string shown =
+        "Line one\r\nCafé Ωmega Алиса 下载 🎉\r\n" + std::string(1, '\0') + "after a zero\r\n";
+    const std::wstring wide = L"Line one\r\nCaf\u00e9 \u03a9mega \u0410\u043b\u0438\u0441\u0430 "
+                              L"\u4e0b\u8f7d \U0001F389\r\n" +
+                              std::wstring(1, L'\0') + L"after a zero\r\n";
+    std::string utf16 = "\xff\xfe";
+    for (wchar_t c : wide) {
+        utf16 += static_cast<char>(c & 0xff);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    struct Case {
+        const char* note;
+        std::string bytes;
+        std::string text;
+    } const cases[] = {
+        {"UTF-8", shown, shown},
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + shown, shown},
+        {"UTF-16 with its mark", utf16, shown},
+        {"the ANSI code page", std::string("Line one\r\nCaf\xe9\r\n\0after a zero\r\n", 31),
+         std::string("Line one\r\nCaf\xc3\xa9\r\n\0after a zero\r\n", 32)},
+        {"lines broken by LF alone get CR LF", "a\nb\n", "a\r\nb\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        WriteFileText(dir / "agreement.txt", c.bytes);
+        EXPECT_EQ(ReadAgreementText((dir / "agreement.txt").c_str()), c.text);
+    }
     WriteFileText(dir / "empty.txt", "");
     EXPECT_EQ(ReadAgreementText((dir / "empty.txt").c_str()), "");
     EXPECT_EQ(ReadAgreementText((dir / "missing.txt").c_str()), "");
@@ -91,6 +115,9 @@ TEST(GroupName, RefusedWhenShortOrAStartupFolder) {
         "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp"};
     const std::string unreadable[2] = {"", ""};
     const std::string bare[2] = {"Autostart", ""};  // a value without a backslash counts whole
+    const std::string localised[2] = {
+        "C:\\users\\Алиса\\AppData\\Roaming\\Microsoft\\Windows\\Главное меню\\Программы\\Автозагрузка",
+        "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\Démarrage"};
     struct Case {
         const char* name;
         const std::string (&folders)[2];
@@ -107,6 +134,14 @@ TEST(GroupName, RefusedWhenShortOrAStartupFolder) {
         {"Programs\\Startup", startup, 0},  // the whole name against the last part
         {"Startup", unreadable, 0},
         {"autostart", bare, IDS_GROUP_RESERVED},
+        // Characters, not bytes: two letters of four bytes are too short.
+        {"Ая", startup, IDS_GROUP_TOO_SHORT},
+        {"🎉🎉", startup, IDS_GROUP_TOO_SHORT},
+        {"🎉🎉🎉", startup, 0},
+        {"Тав", startup, 0},
+        {"АВТОЗАГРУЗКА", localised, IDS_GROUP_RESERVED},
+        {"DÉMARRAGE", localised, IDS_GROUP_RESERVED},
+        {"Автозагрузка 2", localised, 0},
     };
     // Without a readable programs folder only the last parts count.
     const std::string noPrograms[2] = {"", ""};

@@ -17,6 +17,10 @@ wine_env() {
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     export WINEARCH=win64
+    # UTF-8 file names on the Linux side, the 1252 code page on the Windows
+    # side: names outside the code page exist only for the wide calls.
+    export LANG=C.UTF-8
+    unset LC_ALL
 }
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }

@@ -5,6 +5,7 @@
 #include "resolved_path.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 namespace reltool {
 
@@ -33,7 +34,7 @@ bool InstallStandIn::MakeFolder(const std::string& path) {
     // scratch folder that stands in for it exists.
     if (!IsFolder(platform::ParentFolder(ResolvedPath(path)))) return false;
     const std::string shadow = Shadow(path);
-    return !shadow.empty() && CreateDirectoryA(shadow.c_str(), nullptr);
+    return !shadow.empty() && CreateDirectoryW(platform::Wide(shadow).c_str(), nullptr);
 }
 
 bool InstallStandIn::MakeFile(const std::string& path) {
@@ -41,7 +42,7 @@ bool InstallStandIn::MakeFile(const std::string& path) {
     const std::string shadow = Shadow(path);
     if (shadow.empty() || platform::FolderExists(shadow)) return false;
     platform::KernelHandle file(
-        CreateFileA(shadow.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(platform::Wide(shadow).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.valid();
 }
 
@@ -50,13 +51,13 @@ std::vector<std::string> InstallStandIn::FilesMatching(const std::string& folder
     std::vector<std::string> names;
     if (!IsFolder(folder)) return names;
     // The mask as written: resolving it would turn "*." into "*".
-    WIN32_FIND_DATAA found;
+    WIN32_FIND_DATAW found;
     const std::string pattern = platform::JoinPath(Shadow(folder), mask);
-    platform::FindHandle search(FindFirstFileA(pattern.c_str(), &found));
+    platform::FindHandle search(FindFirstFileW(platform::Wide(pattern).c_str(), &found));
     if (!search) return names;
     do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileA(search.get(), &found));
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(platform::Narrow(found.cFileName));
+    } while (FindNextFileW(search.get(), &found));
     return names;
 }
 

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "base/command_line.h"
 #include "base/setup_state.h"
 #include "release_builder.h"
 #include "product_facts.h"
@@ -88,7 +90,15 @@ int Product(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
+    // The arguments in UTF-8, from the wide command line: the C library's
+    // own argv loses every character outside the code page.
+    ArgList args = AllProcessArgs();
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    const int argc = static_cast<int>(args.size());
+    char** argv = pointers.data();
     if (argc >= 2 && strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "build") == 0) return Build(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "product") == 0) return Product(argc, argv);

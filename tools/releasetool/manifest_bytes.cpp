@@ -8,7 +8,7 @@ namespace reltool {
 
 void ScanManifestBytes(const std::string& path, ReleaseReport* report) {
     // Bytes as they stand: text mode would hide the Ctrl-Z.
-    LogFile file(fopen(path.c_str(), "rb"));
+    LogFile file = OpenStdFile(path, L"rb");
     if (!file) return;
     int line = 1;
     bool toldNul = false;

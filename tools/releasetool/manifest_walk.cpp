@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "release_files.h"
 #include "resolved_path.h"
+#include "platform/wide_text.h"
 
 namespace reltool {
 
@@ -82,13 +83,13 @@ void ManifestWalk::Plan(PlanStep::Kind kind, int line, const std::string& from, 
 }
 
 void ManifestWalk::Run(const std::string& manifestPath) {
-    LogFile manifest = OpenLogForReading(manifestPath);
+    LogReader manifest = OpenLogForReading(manifestPath);
     if (!manifest) {
         Error(0, "the install manifest TavUnInst.log can't be read");
         return;
     }
     Survey(manifest.get());
-    rewind(manifest.get());
+    manifest->Rewind();
 
     char piece[kLogLineBufferSize];
     bool lineEnded = true;
@@ -122,7 +123,7 @@ void ManifestWalk::Run(const std::string& manifestPath) {
 }
 
 // What later lines do, for the hints of the messages of earlier lines.
-void ManifestWalk::Survey(FILE* manifest) {
+void ManifestWalk::Survey(LogText* manifest) {
     char piece[kLogLineBufferSize];
     bool lineEnded = true;
     int line = 1;
@@ -206,8 +207,8 @@ void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::st
         Refused(line, pattern, true);
         return;
     }
-    WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA((searchFolder + '\\' + mask).c_str(), &found));
+    WIN32_FIND_DATAW found;
+    platform::FindHandle search(FindFirstFileW(platform::Wide(searchFolder + '\\' + mask).c_str(), &found));
     if (!search) {
         std::string text = Quoted(pattern) + " matches no file in the release folder: nothing is copied";
         if (pattern[0] == ' ') text += " (the name begins with a space)";
@@ -230,14 +231,15 @@ void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::st
     std::string skippedFolder;
     int copied = 0;
     do {
-        const std::string source = searchFolder + '\\' + found.cFileName;
+        const std::string name = platform::Narrow(found.cFileName);
+        const std::string source = searchFolder + '\\' + name;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (skippedFolder.empty() && !IsDotOrDotDot(found.cFileName)) skippedFolder = source;
+            if (skippedFolder.empty() && !IsDotOrDotDot(name.c_str())) skippedFolder = source;
             continue;
         }
-        if (!Place(line, source, JoinPath(copyTo, found.cFileName), condition)) return;
+        if (!Place(line, source, JoinPath(copyTo, name), condition)) return;
         ++copied;
-    } while (FindNextFileA(search.get(), &found));
+    } while (FindNextFileW(search.get(), &found));
     // An empty folder's "*" finds only "." and "..".
     if (copied == 0 && skippedFolder.empty())
         Error(line, Quoted(pattern) + " matches no file in the release folder: nothing is copied");

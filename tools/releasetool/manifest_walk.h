@@ -10,6 +10,7 @@
 
 #include "install_stand_in.h"
 #include "release_report.h"
+#include "log/install_log.h"
 
 namespace reltool {
 
@@ -49,7 +50,7 @@ private:
     void Plan(PlanStep::Kind kind, int line, const std::string& from, const std::string& to,
               const std::string& condition = std::string());
 
-    void Survey(FILE* manifest);
+    void Survey(LogText* manifest);
     void FollowPiece(int line, const char* text, bool startsLine);
     void CopyEntry(int line, const std::string& argument, const std::string& condition);
     void PlainCopy(int line, const std::string& pattern, const std::string& condition);

@@ -8,6 +8,7 @@
 #include "platform/handles.h"
 #include "platform/paths.h"
 #include "resources/resource.h"
+#include "platform/wide_text.h"
 
 namespace reltool {
 
@@ -15,11 +16,11 @@ namespace {
 
 // String id of the release's own setup.exe, read without running its code.
 std::string LoadProgramString(const std::string& program, UINT id) {
-    platform::Module module(LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    platform::Module module(LoadLibraryExW(platform::Wide(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!module) return std::string();
-    char text[256] = {};
-    const int length = LoadStringA(module.get(), id, text, sizeof text);
-    return length > 0 ? std::string(text, length) : std::string();
+    wchar_t text[256] = {};
+    const int length = LoadStringW(module.get(), id, text, 256);
+    return length > 0 ? platform::Narrow(text, length) : std::string();
 }
 
 }  // namespace

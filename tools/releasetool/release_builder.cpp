@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "release_files.h"
 #include "resolved_path.h"
+#include "platform/wide_text.h"
 
 namespace reltool {
 
@@ -34,20 +35,21 @@ std::string Relative(const std::string& folder, const char* name) {
 }
 
 bool ReadFolder(const std::string& root, StagedFolder* folder) {
-    WIN32_FIND_DATAA found;
+    WIN32_FIND_DATAW found;
     const std::string base = folder->path.empty() ? root : JoinPath(root, folder->path);
-    platform::FindHandle search(FindFirstFileA(JoinPath(base, "*").c_str(), &found));
+    platform::FindHandle search(FindFirstFileW(platform::Wide(JoinPath(base, "*")).c_str(), &found));
     if (!search) return false;
     do {
-        if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
-        const std::string path = Relative(folder->path, found.cFileName);
+        const std::string name = platform::Narrow(found.cFileName);
+        if (name == "." || name == "..") continue;
+        const std::string path = Relative(folder->path, name.c_str());
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             folder->folders.push_back(StagedFolder{path, {}, {}});
             if (!ReadFolder(root, &folder->folders.back())) return false;
         } else {
             folder->files.push_back(path);
         }
-    } while (FindNextFileA(search.get(), &found));
+    } while (FindNextFileW(search.get(), &found));
     std::sort(folder->files.begin(), folder->files.end(), LessNoCase);
     std::sort(folder->folders.begin(), folder->folders.end(),
               [](const StagedFolder& a, const StagedFolder& b) { return LessNoCase(a.path, b.path); });
@@ -108,23 +110,24 @@ void AddFolderLines(const StagedFolder& folder, const Renames& renames, std::vec
 
 bool IsEmptyOrMissingFolder(const std::string& path) {
     if (!platform::PathExists(path)) return true;
-    WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA(JoinPath(path, "*").c_str(), &found));
+    WIN32_FIND_DATAW found;
+    platform::FindHandle search(FindFirstFileW(platform::Wide(JoinPath(path, "*")).c_str(), &found));
     if (!search) return false;
     do {
-        if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0) return false;
-    } while (FindNextFileA(search.get(), &found));
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) return false;
+    } while (FindNextFileW(search.get(), &found));
     return true;
 }
 
 bool CopyTree(const StagedFolder& folder, const std::string& from, const std::string& to, std::string* problem) {
     for (const std::string& file : folder.files)
-        if (!CopyFileA(JoinPath(from, file).c_str(), JoinPath(to, file).c_str(), FALSE)) {
+        if (!CopyFileW(platform::Wide(JoinPath(from, file)).c_str(), platform::Wide(JoinPath(to, file)).c_str(),
+                       FALSE)) {
             *problem = "can't copy " + file + " into the release folder";
             return false;
         }
     for (const StagedFolder& sub : folder.folders) {
-        if (!CreateDirectoryA(JoinPath(to, sub.path).c_str(), nullptr)) {
+        if (!CreateDirectoryW(platform::Wide(JoinPath(to, sub.path)).c_str(), nullptr)) {
             *problem = "can't make the folder " + sub.path + " in the release folder";
             return false;
         }
@@ -224,14 +227,15 @@ bool BuildRelease(const BuildRequest& request, std::string* problem) {
         return false;
     }
 
-    CreateDirectoryA(release.c_str(), nullptr);
+    CreateDirectoryW(platform::Wide(release).c_str(), nullptr);
     if (!platform::FolderExists(release)) {
         *problem = "can't make the release folder " + release;
         return false;
     }
     if (!CopyTree(tree, staging, release, problem)) return false;
     for (const char* name : {kSetupName, kUninstallerName})
-        if (!CopyFileA(request.setupProgram.c_str(), JoinPath(release, name).c_str(), FALSE)) {
+        if (!CopyFileW(platform::Wide(request.setupProgram).c_str(), platform::Wide(JoinPath(release, name)).c_str(),
+                       FALSE)) {
             *problem = std::string("can't copy the setup program to ") + name;
             return false;
         }

@@ -15,7 +15,7 @@ namespace {
 
 // The whole file, or false when it can't be read.
 bool ReadWholeFile(const std::string& path, std::vector<char>* contents) {
-    LogFile file(fopen(path.c_str(), "rb"));
+    LogFile file = OpenStdFile(path, L"rb");
     if (!file) return false;
     contents->clear();
     char buffer[65536];

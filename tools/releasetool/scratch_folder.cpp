@@ -7,19 +7,20 @@
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 namespace reltool {
 
 ScratchFolder::ScratchFolder() {
-    char temp[MAX_PATH];
-    const DWORD n = GetTempPathA(sizeof temp, temp);
-    if (n == 0 || n >= sizeof temp) return;
-    // GetTempFileNameA picks a name no one holds; the file it makes gives way
+    wchar_t temp[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    if (n == 0 || n >= MAX_PATH) return;
+    // GetTempFileNameW picks a name no one holds; the file it makes gives way
     // to a folder of that name.
-    char name[MAX_PATH];
-    if (GetTempFileNameA(temp, "rel", 0, name) == 0) return;
-    DeleteFileA(name);
-    if (CreateDirectoryA(name, nullptr)) m_path = name;
+    wchar_t name[MAX_PATH];
+    if (GetTempFileNameW(temp, L"rel", 0, name) == 0) return;
+    DeleteFileW(name);
+    if (CreateDirectoryW(name, nullptr)) m_path = platform::Narrow(name);
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -27,22 +28,22 @@ ScratchFolder::~ScratchFolder() {
 }
 
 void DeleteFolderTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    platform::FindHandle search(FindFirstFileA(platform::JoinPath(folder, "*").c_str(), &found));
+    WIN32_FIND_DATAW found;
+    platform::FindHandle search(FindFirstFileW(platform::Wide(platform::JoinPath(folder, "*")).c_str(), &found));
     if (search) {
         do {
-            if (strcmp(found.cFileName, ".") == 0 || strcmp(found.cFileName, "..") == 0) continue;
-            const std::string path = platform::JoinPath(folder, found.cFileName);
+            if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0) continue;
+            const std::string path = platform::JoinPath(folder, platform::Narrow(found.cFileName));
             if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 DeleteFolderTree(path);
             } else {
                 platform::ClearReadOnlyAndHidden(path);
-                DeleteFileA(path.c_str());
+                DeleteFileW(platform::Wide(path).c_str());
             }
-        } while (FindNextFileA(search.get(), &found));
+        } while (FindNextFileW(search.get(), &found));
     }
     search.reset();
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(platform::Wide(folder).c_str());
 }
 
 }  // namespace reltool
