@@ -9,7 +9,7 @@ namespace platform {
 namespace {
 
 typedef BOOL(WINAPI* SetDefaultDllDirectoriesFn)(DWORD);
-typedef BOOL(WINAPI* SetDllDirectoryFn)(LPCSTR);
+typedef BOOL(WINAPI* SetDllDirectoryFn)(LPCWSTR);
 
 // Libraries that are not on Windows' list of known DLLs (which are always
 // taken from the system folder) and that the system loads by name into a
@@ -19,8 +19,20 @@ const char* const kLoadedByTheSystem[] = {
 };
 
 FARPROC Kernel32Entry(const char* name) {
-    HMODULE kernel = GetModuleHandleA("kernel32.dll");
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     return kernel != nullptr ? GetProcAddress(kernel, name) : nullptr;
+}
+
+// The system folder followed by "\" and the library's name (ASCII) in
+// path; false when it doesn't fit. Wide, so that a program whose text
+// reaches Windows only through wide calls (the bundle's loader) can use it.
+bool SystemLibraryPath(const char* name, wchar_t (&path)[MAX_PATH]) {
+    const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    const size_t length = strlen(name);
+    if (n == 0 || n + 1 + length >= MAX_PATH) return false;
+    path[n] = L'\\';
+    for (size_t i = 0; i <= length; ++i) path[n + 1 + i] = static_cast<unsigned char>(name[i]);
+    return true;
 }
 
 // The system folder followed by "\" and name in path; false when it doesn't
@@ -47,20 +59,20 @@ void RestrictLibrarySearch() {
 
 void RestrictLibrarySearchOfOlderSystems() {
     auto setDirectory = reinterpret_cast<SetDllDirectoryFn>(
-        reinterpret_cast<void*>(Kernel32Entry("SetDllDirectoryA")));
-    if (setDirectory != nullptr) setDirectory("");  // "" takes the current folder out
+        reinterpret_cast<void*>(Kernel32Entry("SetDllDirectoryW")));
+    if (setDirectory != nullptr) setDirectory(L"");  // "" takes the current folder out
     // The program's own folder still comes first in the search of these
     // systems. Loaded for the rest of the process on purpose.
     for (const char* name : kLoadedByTheSystem) LoadSystemLibrary(name).release();
 }
 
 Module LoadSystemLibrary(const char* name) {
-    char path[MAX_PATH];
-    if (!SystemFolderPath(name, path)) return Module();
-    HMODULE library = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    wchar_t path[MAX_PATH];
+    if (!SystemLibraryPath(name, path)) return Module();
+    HMODULE library = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Systems without the search flags refuse them as an invalid parameter.
     if (library == nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
-        library = LoadLibraryA(path);
+        library = LoadLibraryW(path);
     return Module(library);
 }
 

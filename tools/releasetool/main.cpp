@@ -2,9 +2,13 @@
 //   tavrelease check RELEASE_FOLDER [--plan]
 //   tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE
 //              [--rename FILE NEW_NAME]... [--delete NAME]...
-//   tavrelease product RELEASE_FOLDER
+//   tavrelease bundle RELEASE_FOLDER LOADER_EXE OUT_EXE
+//       checks the release and, without errors, writes it as one program:
+//       the loader with the release appended (bundle_writer.h)
+//   tavrelease product RELEASE_FOLDER | BUNDLE_EXE
 //       the uninstall entry's name, publisher and version as setup writes
-//       them from this release, and Tavlo6.exe's file version
+//       them from this release (or the release in this bundle), and
+//       Tavlo6.exe's file version
 // Exit code 0 when the release has no errors (warnings are allowed), 1 when
 // it has, 2 when the command can't be carried out.
 #include <cstdio>
@@ -12,6 +16,9 @@
 #include <string>
 
 #include "base/setup_state.h"
+#include "bundle_writer.h"
+#include "platform/paths.h"
+#include "scratch_folder.h"
 #include "release_builder.h"
 #include "product_facts.h"
 #include "release_check.h"
@@ -25,7 +32,8 @@ const char kUsage[] =
     "usage: tavrelease check RELEASE_FOLDER [--plan]\n"
     "       tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE\n"
     "                  [--rename FILE NEW_NAME]... [--delete NAME]...\n"
-    "       tavrelease product RELEASE_FOLDER\n";
+    "       tavrelease bundle RELEASE_FOLDER LOADER_EXE OUT_EXE\n"
+    "       tavrelease product RELEASE_FOLDER | BUNDLE_EXE\n";
 
 int Usage() {
     fputs(kUsage, stderr);
@@ -74,11 +82,49 @@ int Build(int argc, char** argv) {
     return Report(request.release, false);
 }
 
+int Bundle(int argc, char** argv) {
+    if (argc != 5) return Usage();
+    reltool::BundleRequest request;
+    request.release = argv[2];
+    request.loader = argv[3];
+    request.output = argv[4];
+    const int checked = Report(request.release, false);
+    if (checked != 0) {
+        fputs("tavrelease: the release has errors; no bundle was written\n", stderr);
+        return checked;
+    }
+    reltool::BundleSummary summary;
+    std::string problem;
+    if (!reltool::WriteBundle(request, &summary, &problem)) {
+        fprintf(stderr, "tavrelease: %s\n", problem.c_str());
+        return 2;
+    }
+    printf("Bundled %u files and %u folder%s into %s\n", summary.files, summary.folders,
+           summary.folders == 1 ? "" : "s", request.output.c_str());
+    printf("  %llu bytes: the loader %llu, the payload %llu (LZMA of %llu bytes, %.1f %%)\n",
+           static_cast<unsigned long long>(summary.bundleBytes), static_cast<unsigned long long>(summary.loaderBytes),
+           static_cast<unsigned long long>(summary.payloadBytes),
+           static_cast<unsigned long long>(summary.unpackedBytes),
+           summary.unpackedBytes == 0 ? 0.0 : 100.0 * summary.payloadBytes / summary.unpackedBytes);
+    return 0;
+}
+
 int Product(int argc, char** argv) {
     if (argc != 3) return Usage();
     reltool::ProductFacts facts;
     std::string problem;
-    if (!reltool::ReadProductFacts(argv[2], &facts, &problem)) {
+    // A bundle is read from the release it holds, unpacked into a scratch
+    // folder.
+    std::string release = argv[2];
+    reltool::ScratchFolder scratch;
+    if (platform::PathExists(release) && !platform::FolderExists(release)) {
+        if (scratch.path().empty() || !reltool::ExtractBundle(release, scratch.path(), &problem)) {
+            fprintf(stderr, "tavrelease: %s\n", problem.empty() ? "no scratch folder" : problem.c_str());
+            return 1;
+        }
+        release = scratch.path();
+    }
+    if (!reltool::ReadProductFacts(release, &facts, &problem)) {
         fprintf(stderr, "tavrelease: %s\n", problem.c_str());
         return 1;
     }
@@ -91,6 +137,7 @@ int Product(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "build") == 0) return Build(argc, argv);
+    if (argc >= 2 && strcmp(argv[1], "bundle") == 0) return Bundle(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "product") == 0) return Product(argc, argv);
     return Usage();
 }
