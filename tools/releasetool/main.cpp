@@ -5,10 +5,11 @@
 //   tavrelease bundle RELEASE_FOLDER LOADER_EXE OUT_EXE
 //       checks the release and, without errors, writes it as one program:
 //       the loader with the release appended (bundle_writer.h)
-//   tavrelease product RELEASE_FOLDER | BUNDLE_EXE
+//   tavrelease extract BUNDLE_EXE FOLDER
+//       checks the bundle and unpacks its release into FOLDER (which exists)
+//   tavrelease product RELEASE_FOLDER
 //       the uninstall entry's name, publisher and version as setup writes
-//       them from this release (or the release in this bundle), and
-//       Tavlo6.exe's file version
+//       them from this release, and Tavlo6.exe's file version
 // Exit code 0 when the release has no errors (warnings are allowed), 1 when
 // it has, 2 when the command can't be carried out.
 #include <cstdio>
@@ -17,8 +18,6 @@
 
 #include "base/setup_state.h"
 #include "bundle_writer.h"
-#include "platform/paths.h"
-#include "scratch_folder.h"
 #include "release_builder.h"
 #include "product_facts.h"
 #include "release_check.h"
@@ -33,7 +32,8 @@ const char kUsage[] =
     "       tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE\n"
     "                  [--rename FILE NEW_NAME]... [--delete NAME]...\n"
     "       tavrelease bundle RELEASE_FOLDER LOADER_EXE OUT_EXE\n"
-    "       tavrelease product RELEASE_FOLDER | BUNDLE_EXE\n";
+    "       tavrelease extract BUNDLE_EXE FOLDER\n"
+    "       tavrelease product RELEASE_FOLDER\n";
 
 int Usage() {
     fputs(kUsage, stderr);
@@ -109,22 +109,21 @@ int Bundle(int argc, char** argv) {
     return 0;
 }
 
+int Extract(int argc, char** argv) {
+    if (argc != 4) return Usage();
+    std::string problem;
+    if (!reltool::ExtractBundle(argv[2], argv[3], &problem)) {
+        fprintf(stderr, "tavrelease: %s\n", problem.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int Product(int argc, char** argv) {
     if (argc != 3) return Usage();
     reltool::ProductFacts facts;
     std::string problem;
-    // A bundle is read from the release it holds, unpacked into a scratch
-    // folder.
-    std::string release = argv[2];
-    reltool::ScratchFolder scratch;
-    if (platform::PathExists(release) && !platform::FolderExists(release)) {
-        if (scratch.path().empty() || !reltool::ExtractBundle(release, scratch.path(), &problem)) {
-            fprintf(stderr, "tavrelease: %s\n", problem.empty() ? "no scratch folder" : problem.c_str());
-            return 1;
-        }
-        release = scratch.path();
-    }
-    if (!reltool::ReadProductFacts(release, &facts, &problem)) {
+    if (!reltool::ReadProductFacts(argv[2], &facts, &problem)) {
         fprintf(stderr, "tavrelease: %s\n", problem.c_str());
         return 1;
     }
@@ -138,6 +137,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "build") == 0) return Build(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "bundle") == 0) return Bundle(argc, argv);
+    if (argc >= 2 && strcmp(argv[1], "extract") == 0) return Extract(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "product") == 0) return Product(argc, argv);
     return Usage();
 }
