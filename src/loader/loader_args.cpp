@@ -125,7 +125,8 @@ LoaderArgs ReadLoaderArgs(const std::wstring& commandLine,
         } else if (SameIgnoringCase(arg, L"-extract") && hasValue) {
             args.extract = true;
             args.extractFolder = tokens[i + 1].text;
-            edits.push_back({tokens[i].begin, tokens[i + 1].end, std::wstring()});
+            // With the blanks before it, so that what is left reads as typed.
+            edits.push_back({i > 0 ? tokens[i - 1].end : nameEnd, tokens[i + 1].end, std::wstring()});
             ++i;
             continue;
         } else {

@@ -25,17 +25,11 @@ std::wstring CurrentUserSid() {
     return sid;
 }
 
-// A security descriptor whose list of access is its own (nothing inherited
-// from the temporary folder, whose owner may be an un-elevated user) and
-// grants everything to the administrators, SYSTEM and this account, and
-// nothing to anyone else; passed on to what is made inside.
+// The descriptor of PrivateFolderSddl, freed once.
 class FolderSecurity {
 public:
     FolderSecurity() {
-        const std::wstring user = CurrentUserSid();
-        std::wstring sddl = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
-        if (!user.empty()) sddl += L"(A;OICI;FA;;;" + user + L")";
-        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1,
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(PrivateFolderSddl().c_str(), SDDL_REVISION_1,
                                                                   &m_descriptor, nullptr))
             m_descriptor = nullptr;
     }
@@ -51,6 +45,13 @@ private:
 };
 
 }  // namespace
+
+std::wstring PrivateFolderSddl() {
+    const std::wstring user = CurrentUserSid();
+    std::wstring sddl = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+    if (!user.empty()) sddl += L"(A;OICI;FA;;;" + user + L")";
+    return sddl;
+}
 
 bool SystemRandom(void* buffer, DWORD size) {
     // RtlGenRandom, exported by advapi32 as SystemFunction036.

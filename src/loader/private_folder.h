@@ -26,6 +26,13 @@ struct PrivateFolder {
     DWORD error = 0;  // why none could be made
 };
 
+// The security descriptor the folder is made with, in the system's string
+// form: a list of access of its own (protected: nothing inherited from the
+// temporary folder, whose owner may be an un-elevated user) that grants
+// everything to the administrators, SYSTEM and the account this process runs
+// as, and nothing to anyone else; passed on to what is made inside.
+std::wstring PrivateFolderSddl();
+
 // Makes "<parent>\tav" followed by 16 random hexadecimal digits. A name
 // already taken (by a folder or a file) is never used, not even when it is
 // empty: another name is drawn, up to 16 times.
