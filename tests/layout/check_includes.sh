@@ -9,12 +9,12 @@ root=${1:?usage: check_includes.sh ROOT}
 
 # Top floor first; folders on one floor don't include each other.
 floors=(
-    "app releasetool product"
+    "app releasetool product loader"
     "install uninstall instances"
     "wizard"
     "log"
     "base"
-    "framework resources"
+    "framework resources bundle"
     "platform"
 )
 declare -A floor_of
