@@ -75,8 +75,9 @@ TEST_F(NamesOutsideTheCodePage, SilentInstallAndQuietRemoval) {
     EXPECT_EQ(install.exitCode, 0u);
     EXPECT_TRUE(install.dialogs.empty()) << install.dialogs[0].text;
 
-    // The files, in the folder -instdir named, and the install log in UTF-8.
-    const std::string dir = kInstallDir;
+    // The files, in the product's folder below the one -instdir named, and
+    // the install log in UTF-8.
+    const std::string dir = std::string(kInstallDir) + "\\Tavelon 6";
     for (const char* name : {"Tavlo6.exe", "TavUnInst.exe", "TavUnInst.log", "readme.txt", "Samples\\Harbour.tvs"})
         EXPECT_TRUE(FileExists(dir + "\\" + name)) << name;
     const std::string group = m_commonPrograms + "\\Tavelon 6";
@@ -95,7 +96,7 @@ TEST_F(NamesOutsideTheCodePage, SilentInstallAndQuietRemoval) {
     for (const auto& l : links) {
         const LinkInfo info = ReadLink(l.link);
         EXPECT_TRUE(info.loaded) << l.link;
-        EXPECT_EQ(info.target, l.target) << l.link;
+        EXPECT_EQ(info.shellTarget, l.target) << l.link;
     }
 
     // The registration names the folder as it is.
@@ -136,7 +137,7 @@ TEST_F(NamesOutsideTheCodePage, RemovalReplaysALogOfTheAnsiCodePage) {
     RunResult install = RunSetup(kSource, "-s -instdir \"" + std::string(kInstallDir) + "\"");
     ASSERT_TRUE(install.finished);
     ASSERT_EQ(install.exitCode, 0u);
-    const std::string dir = kInstallDir;
+    const std::string dir = std::string(kInstallDir) + "\\Tavelon 6";
     WriteFileText(dir + "\\Größe.txt", "made by an older version");
     const std::string log = ReadFileText(dir + "\\TavUnInst.log");
     ASSERT_TRUE(platform::IsUtf8(log));

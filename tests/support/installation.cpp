@@ -55,6 +55,12 @@ LinkInfo ReadLink(const std::string& linkPath) {
     wchar_t text[size] = {0};
     link->GetPath(text, size, nullptr, SLGP_RAWPATH);
     info.target = platform::Narrow(text);
+    LPITEMIDLIST items = nullptr;
+    if (SUCCEEDED(link->GetIDList(&items)) && items != nullptr) {
+        wchar_t path[MAX_PATH] = {0};
+        if (SHGetPathFromIDListW(items, path)) info.shellTarget = platform::Narrow(path);
+        CoTaskMemFree(items);
+    }
     text[0] = L'\0';
     link->GetWorkingDirectory(text, size);
     info.workingFolder = platform::Narrow(text);

@@ -28,6 +28,9 @@ std::string ShellFolder(const char* valueName);
 struct LinkInfo {
     bool loaded = false;
     std::string target;
+    // The target as the shell follows the link: the path of its item list.
+    // (Wine's links keep the path GetPath gives only in the ANSI code page.)
+    std::string shellTarget;
     std::string workingFolder;
     std::string arguments;
     std::string description;

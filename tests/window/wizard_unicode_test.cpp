@@ -81,7 +81,7 @@ TEST(WizardUnicode, InstallsFromAndIntoFoldersOutsideTheCodePage) {
     const std::string group = programs + "\\" + kGroup;
     const LinkInfo link = ReadLink(group + "\\Tavelon 6.lnk");
     EXPECT_TRUE(link.loaded) << group;
-    EXPECT_EQ(link.target, dir + "\\Tavlo6.exe");
+    EXPECT_EQ(link.shellTarget, dir + "\\Tavlo6.exe");
     const std::vector<std::string> log = ReadLines(dir + "\\TavUnInst.log");
     EXPECT_NE(std::find(log.begin(), log.end(), "Made Dir: " + group), log.end());
     KillProcesses("Tavlo6.exe");
