@@ -3,8 +3,7 @@
 // exhausted) by throwing; these definitions take the place of its own, which
 // would bring the whole exception machinery into the executable. Such a
 // fault ends the process with the installer's failure code. Linked into the
-// programs only (setup.exe and the bundle's loader): the tests keep the
-// library's exceptions.
+// program only: the tests keep the library's exceptions.
 #include <windows.h>
 
 #include <cstdlib>

@@ -23,7 +23,7 @@ void RestrictLibrarySearch();
 // this one, so that those later loads find them already loaded.
 void RestrictLibrarySearchOfOlderSystems();
 
-// The library of that bare ASCII file name ("version.dll") from the system folder,
+// The library of that bare file name ("version.dll") from the system folder,
 // with its own dependencies looked for there; no module when it can't be
 // loaded.
 Module LoadSystemLibrary(const char* name);

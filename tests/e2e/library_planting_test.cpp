@@ -105,20 +105,16 @@ std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed
     return {"?"};
 }
 
-// setup.exe, and the loader at the start of a bundle (tools/release bundle),
-// which is read as the program it is: its payload lies after its image.
 TEST(LibraryPlanting, ImportTableNamesOnlyLibrariesWindowsTakesFromTheSystem) {
-    for (const std::string& program : {ReleaseDir() + "\\setup.exe", BundleFile()}) {
-        SCOPED_TRACE(program);
-        const std::vector<std::string> imported = ImportedLibraries(program, false);
-        ASSERT_FALSE(imported.empty());
-        EXPECT_NE(std::find_if(imported.begin(), imported.end(),
-                               [](const std::string& n) { return _stricmp(n.c_str(), "kernel32.dll") == 0; }),
-                  imported.end())
-            << "the table was read";
-        for (const std::string& name : imported) EXPECT_TRUE(IsKnownLibrary(name)) << name;
-        EXPECT_EQ(ImportedLibraries(program, true), std::vector<std::string>());
-    }
+    const std::string program = ReleaseDir() + "\\setup.exe";
+    const std::vector<std::string> imported = ImportedLibraries(program, false);
+    ASSERT_FALSE(imported.empty());
+    EXPECT_NE(std::find_if(imported.begin(), imported.end(),
+                           [](const std::string& n) { return _stricmp(n.c_str(), "kernel32.dll") == 0; }),
+              imported.end())
+        << "the table was read";
+    for (const std::string& name : imported) EXPECT_TRUE(IsKnownLibrary(name)) << name;
+    EXPECT_EQ(ImportedLibraries(program, true), std::vector<std::string>());
 }
 
 // Every text the program passes to Windows goes through the wide functions:

@@ -9,12 +9,12 @@ root=${1:?usage: check_includes.sh ROOT}
 
 # Top floor first; folders on one floor don't include each other.
 floors=(
-    "app releasetool product loader"
+    "app releasetool product"
     "install uninstall instances"
     "wizard"
     "log"
     "base"
-    "framework resources bundle"
+    "framework resources"
     "platform"
 )
 declare -A floor_of

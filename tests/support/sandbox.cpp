@@ -140,7 +140,6 @@ void CopyTree(const std::string& from, const std::string& to) {
 std::string ReleaseDir() { return EnvValue("TAVELON_RELEASE"); }
 std::string VariantsDir() { return EnvValue("TAVELON_VARIANTS"); }
 std::string ToolsDir() { return EnvValue("TAVELON_TOOLS"); }
-std::string BundleFile() { return EnvValue("TAVELON_BUNDLE"); }
 
 void SimulateRestart() {
     // Wine's start-up processing: pending renames and deletions, WININIT.INI.

@@ -51,7 +51,6 @@ std::vector<std::string> ListFolder(const std::string& folder);
 std::string ReleaseDir();   // the sample release
 std::string VariantsDir();  // stand-in products at other versions
 std::string ToolsDir();     // helper programs of the tests
-std::string BundleFile();   // the sample release as one program (tools/release bundle)
 
 // Carries out pending restart operations as a start of Windows does.
 void SimulateRestart();

@@ -6,8 +6,7 @@
 #   build STAGING_FOLDER RELEASE_FOLDER [--rename FILE NEW_NAME]... [--delete NAME]...
 #         [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]
 #   pack RELEASE_FOLDER OUT.zip
-#   bundle RELEASE_FOLDER OUT.exe [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]
-#   winget RELEASE.zip|BUNDLE.exe --id ID --url URL [--out DIR] [--publisher TEXT]
+#   winget RELEASE.zip --id ID --url URL [--out DIR] [--publisher TEXT]
 #         [--name TEXT] [--license TEXT] [--short-description TEXT]
 # Exit code 0 without errors, 1 with errors (a release that fails its check,
 # a signature that can't be made), 2 for a command that can't be carried out.
@@ -27,10 +26,9 @@ refuse() {
 # web site in the signature, the time stamp of an RFC 3161 server when one
 # is named. The password of an encrypted key or of a PKCS#12 file comes from
 # the environment and reaches osslsigncode through a pipe, never on a
-# command line that other users' ps shows. WHAT names the signed program in
-# the messages.
+# command line that other users' ps shows.
 sign_program() {
-    local source=$1 target=$2 what=$3 name site
+    local source=$1 target=$2 name site
     local key_args=()
     if [ -n "$pkcs12" ]; then
         key_args=(-pkcs12 "$pkcs12")
@@ -56,11 +54,11 @@ sign_program() {
     fi
     local status=$?
     if [ $status -ne 0 ] || [ ! -s "$target" ]; then
-        echo "release: signing $what failed; nothing was made. osslsigncode says:" >&2
+        echo "release: signing setup.exe failed; no release was made. osslsigncode says:" >&2
         grep -v -E '^[0-9A-F]{16}:error:' "$log" | sed 's/^/  /' >&2
         return 1
     fi
-    echo "Signed $what (SHA-256, \"$name\", $site)"
+    echo "Signed setup.exe and its copy TavUnInst.exe (SHA-256, \"$name\", $site)"
     if [ -n "$timestamp" ]; then
         echo "The signature carries a time stamp of $timestamp."
     else
@@ -68,12 +66,12 @@ sign_program() {
     fi
 }
 
-# Reads --sign KEY CERT, --sign-pkcs12 FILE and --timestamp URL out of the
-# arguments into key, cert, pkcs12 and timestamp; the others are left in
-# rest. Refuses what can't be carried out.
-read_signing_options() {
+build_release() {
+    [ $# -ge 2 ] || refuse "usage: build STAGING_FOLDER RELEASE_FOLDER [options]"
+    local staging=$1 release=$2
+    shift 2
     key="" cert="" pkcs12="" timestamp=""
-    rest=()
+    local rest=()
     while [ $# -gt 0 ]; do
         case "$1" in
             --sign)
@@ -95,54 +93,21 @@ read_signing_options() {
     done
     [ -n "$key" ] && [ -n "$pkcs12" ] && refuse "--sign and --sign-pkcs12 name two signing keys; give one"
     [ -z "$key$pkcs12" ] && [ -n "$timestamp" ] && refuse "--timestamp stamps a signature: give --sign or --sign-pkcs12"
+    local setup=$build/setup.exe
     if [ -n "$key$pkcs12" ]; then
         local file files=("$key" "$cert" "$pkcs12")
         for file in "${files[@]}"; do
             [ -z "$file" ] || [ -f "$file" ] || refuse "there is no file $file to sign with"
         done
-        scratch=$(mktemp -d)
-        trap 'rm -rf "$scratch"' EXIT
-    fi
-    return 0
-}
-
-build_release() {
-    [ $# -ge 2 ] || refuse "usage: build STAGING_FOLDER RELEASE_FOLDER [options]"
-    local staging=$1 release=$2
-    shift 2
-    read_signing_options "$@"
-    local setup=$build/setup.exe
-    if [ -n "$key$pkcs12" ]; then
         # The builder gets the signed program and copies it as TavUnInst.exe,
         # so both are the same signed bytes; when signing fails the builder
         # never runs and no release folder is made.
-        sign_program "$setup" "$scratch/setup.exe" "setup.exe and its copy TavUnInst.exe" || exit 1
+        scratch=$(mktemp -d)
+        trap 'rm -rf "$scratch"' EXIT
+        sign_program "$setup" "$scratch/setup.exe" || exit 1
         setup=$scratch/setup.exe
     fi
     "$tool" "$build" build "$staging" "$release" "$setup" ${rest[@]+"${rest[@]}"}
-}
-
-# The release as one program: the release tool checks it and writes the
-# loader with the release appended (beside OUT.exe, moved into place when
-# complete); a signature is made over the whole bundle afterwards (the
-# loader finds its payload from its own header, so the signature appended
-# after it changes nothing). A bundle whose signing fails is removed.
-bundle_release() {
-    [ $# -ge 2 ] || refuse "usage: bundle RELEASE_FOLDER OUT.exe [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]"
-    local release=$1 target=$2
-    shift 2
-    read_signing_options "$@"
-    [ ${#rest[@]} -eq 0 ] || refuse "unknown option ${rest[0]}"
-    [ -d "$release" ] || refuse "there is no release folder $release"
-    "$tool" "$build" bundle "$release" "$build/tavloader.exe" "$target" || exit $?
-    if [ -n "$key$pkcs12" ]; then
-        if ! sign_program "$target" "$scratch/signed.exe" "$(basename "$target")"; then
-            rm -f "$target"
-            exit 1
-        fi
-        mv -f "$scratch/signed.exe" "$target"
-    fi
-    echo "SHA-256: $(sha256sum "$target" | cut -d' ' -f1 | tr a-f A-F)"
 }
 
 pack_release() {
@@ -167,8 +132,6 @@ case "$command" in
         build_release "$@" ;;
     pack)
         pack_release "$@" ;;
-    bundle)
-        bundle_release "$@" ;;
     winget)
         exec /usr/bin/python3 "$here/winget_manifest.py" "$tool" "$build" "$@" ;;
     *)

@@ -1,16 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the package manifest of a release archive or bundle for the Windows
-package manager (winget), manifest version 1.10.0: the version, installer and
+"""Writes the package manifest of a release archive for the Windows package
+manager (winget), manifest version 1.10.0: the version, installer and
 default-locale files.
 
-  winget_manifest.py RUN_RELEASE_TOOL BUILD_DIR INSTALLER --id ID --url URL
+  winget_manifest.py RUN_RELEASE_TOOL BUILD_DIR ARCHIVE --id ID --url URL
                      [--out DIR] [--publisher TEXT] [--name TEXT]
                      [--license TEXT] [--short-description TEXT]
 
-INSTALLER is the zip of `tools/release pack` (an installer of type zip with
-setup.exe nested in it) or the bundle of `tools/release bundle` (an
-installer of type exe). It is unpacked into a scratch folder (a bundle by
-the release tool, which checks its SHA-256 first) and the release tool reads
+The archive is unpacked into a scratch folder and the release tool reads
 the product's facts from it (the uninstall entry's name, publisher and
 version as setup writes them, Tavlo6.exe's file version). Defaults: the
 publisher and name of the uninstall entry, the licence from the first line
@@ -54,10 +51,6 @@ RETURN_CODES = [
     (1603, "contactSupport"),  # installed, but an entry could not be placed
     (1618, "installInProgress"),  # another setup runs
     (3010, "rebootRequiredToFinish"),
-]
-# A bundle's loader adds its own (README, "One file to download").
-BUNDLE_RETURN_CODES = [
-    (1620, "contactSupport"),  # the download is damaged: nothing unpacked or installed
 ]
 
 
@@ -114,21 +107,7 @@ def write_file(folder, name, kind, lines):
     os.replace(scratch, os.path.join(folder, name))
 
 
-def is_bundle(path):
-    """Whether path is a bundle (a Windows program) rather than a zip."""
-    with open(path, "rb") as start:
-        return start.read(2) == b"MZ"
-
-
-def extract_bundle(run_release_tool, build, bundle, folder):
-    os.makedirs(folder)
-    run = subprocess.run([run_release_tool, build, "extract", bundle, folder], stdout=subprocess.PIPE,
-                         stderr=subprocess.PIPE, universal_newlines=True)
-    if run.returncode != 0:
-        raise Refusal(run.stderr.strip() or "the release tool couldn't unpack the bundle", 2)
-
-
-def manifest_files(args, facts, sha256, bundle):
+def manifest_files(args, facts, sha256):
     ident = quoted(args.id)
     version = quoted(facts["FileVersion"])
     common = ["PackageIdentifier: %s" % ident, "PackageVersion: %s" % version]
@@ -137,12 +116,11 @@ def manifest_files(args, facts, sha256, bundle):
         "ManifestType: version",
         "ManifestVersion: %s" % MANIFEST_VERSION,
     ]
-    if bundle:
-        kind = ["InstallerType: exe"]
-    else:
-        kind = ["InstallerType: zip", "NestedInstallerType: exe", "NestedInstallerFiles:",
-                "- RelativeFilePath: setup.exe"]
-    installer_file = common + kind + [
+    installer_file = common + [
+        "InstallerType: zip",
+        "NestedInstallerType: exe",
+        "NestedInstallerFiles:",
+        "- RelativeFilePath: setup.exe",
         "Scope: machine",
         "InstallModes:",
         "- interactive",
@@ -159,7 +137,7 @@ def manifest_files(args, facts, sha256, bundle):
         "UpgradeBehavior: install",
         "ExpectedReturnCodes:",
     ]
-    for code, response in RETURN_CODES + (BUNDLE_RETURN_CODES if bundle else []):
+    for code, response in RETURN_CODES:
         installer_file += ["- InstallerReturnCode: %d" % code, "  ReturnResponse: %s" % response]
     installer_file += [
         "AppsAndFeaturesEntries:",
@@ -213,17 +191,13 @@ def run(argv):
     checked("the installer's address", args.url, 1, 2048, URL_PATTERN)
     if not os.path.isfile(args.archive):
         raise Refusal("there is no archive %s" % args.archive)
-    bundle = is_bundle(args.archive)
 
     with open(args.archive, "rb") as packed:
         sha256 = hashlib.sha256(packed.read()).hexdigest().upper()
     scratch = tempfile.mkdtemp(prefix="tavelon-winget-")
     try:
         release = os.path.join(scratch, "release")
-        if bundle:
-            extract_bundle(args.run_release_tool, args.build, args.archive, release)
-        else:
-            release_zip.unpack(args.archive, release)
+        release_zip.unpack(args.archive, release)
         facts = read_facts(args.run_release_tool, args.build, release)
         if args.publisher is None:
             args.publisher = facts["Publisher"]
@@ -246,7 +220,7 @@ def run(argv):
         checked("the uninstall entry's " + field, facts[field], 1, 256 if field != "DisplayVersion" else 128)
 
     os.makedirs(args.out, exist_ok=True)
-    files = manifest_files(args, facts, sha256, bundle)
+    files = manifest_files(args, facts, sha256)
     for name, kind, lines in files:
         write_file(args.out, name, kind, lines)
     print("Wrote the manifest of %s %s into %s:" % (args.id, facts["FileVersion"], args.out))

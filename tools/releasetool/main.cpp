@@ -2,11 +2,6 @@
 //   tavrelease check RELEASE_FOLDER [--plan]
 //   tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE
 //              [--rename FILE NEW_NAME]... [--delete NAME]...
-//   tavrelease bundle RELEASE_FOLDER LOADER_EXE OUT_EXE
-//       checks the release and, without errors, writes it as one program:
-//       the loader with the release appended (bundle_writer.h)
-//   tavrelease extract BUNDLE_EXE FOLDER
-//       checks the bundle and unpacks its release into FOLDER (which exists)
 //   tavrelease product RELEASE_FOLDER
 //       the uninstall entry's name, publisher and version as setup writes
 //       them from this release, and Tavlo6.exe's file version
@@ -19,7 +14,6 @@
 
 #include "base/command_line.h"
 #include "base/setup_state.h"
-#include "bundle_writer.h"
 #include "release_builder.h"
 #include "product_facts.h"
 #include "release_check.h"
@@ -33,8 +27,6 @@ const char kUsage[] =
     "usage: tavrelease check RELEASE_FOLDER [--plan]\n"
     "       tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE\n"
     "                  [--rename FILE NEW_NAME]... [--delete NAME]...\n"
-    "       tavrelease bundle RELEASE_FOLDER LOADER_EXE OUT_EXE\n"
-    "       tavrelease extract BUNDLE_EXE FOLDER\n"
     "       tavrelease product RELEASE_FOLDER\n";
 
 int Usage() {
@@ -84,43 +76,6 @@ int Build(int argc, char** argv) {
     return Report(request.release, false);
 }
 
-int Bundle(int argc, char** argv) {
-    if (argc != 5) return Usage();
-    reltool::BundleRequest request;
-    request.release = argv[2];
-    request.loader = argv[3];
-    request.output = argv[4];
-    const int checked = Report(request.release, false);
-    if (checked != 0) {
-        fputs("tavrelease: the release has errors; no bundle was written\n", stderr);
-        return checked;
-    }
-    reltool::BundleSummary summary;
-    std::string problem;
-    if (!reltool::WriteBundle(request, &summary, &problem)) {
-        fprintf(stderr, "tavrelease: %s\n", problem.c_str());
-        return 2;
-    }
-    printf("Bundled %u files and %u folder%s into %s\n", summary.files, summary.folders,
-           summary.folders == 1 ? "" : "s", request.output.c_str());
-    printf("  %llu bytes: the loader %llu, the payload %llu (LZMA of %llu bytes, %.1f %%)\n",
-           static_cast<unsigned long long>(summary.bundleBytes), static_cast<unsigned long long>(summary.loaderBytes),
-           static_cast<unsigned long long>(summary.payloadBytes),
-           static_cast<unsigned long long>(summary.unpackedBytes),
-           summary.unpackedBytes == 0 ? 0.0 : 100.0 * summary.payloadBytes / summary.unpackedBytes);
-    return 0;
-}
-
-int Extract(int argc, char** argv) {
-    if (argc != 4) return Usage();
-    std::string problem;
-    if (!reltool::ExtractBundle(argv[2], argv[3], &problem)) {
-        fprintf(stderr, "tavrelease: %s\n", problem.c_str());
-        return 1;
-    }
-    return 0;
-}
-
 int Product(int argc, char** argv) {
     if (argc != 3) return Usage();
     reltool::ProductFacts facts;
@@ -146,8 +101,6 @@ int main() {
     char** argv = pointers.data();
     if (argc >= 2 && strcmp(argv[1], "check") == 0) return Check(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "build") == 0) return Build(argc, argv);
-    if (argc >= 2 && strcmp(argv[1], "bundle") == 0) return Bundle(argc, argv);
-    if (argc >= 2 && strcmp(argv[1], "extract") == 0) return Extract(argc, argv);
     if (argc >= 2 && strcmp(argv[1], "product") == 0) return Product(argc, argv);
     return Usage();
 }
