@@ -1,14 +1,14 @@
 #include "wizard/progress_window.h"
 
 #include <string>
-#include <vector>
 
 #include "framework/string_table.h"
 #include "framework/win_app.h"
+#include "platform/dialog_template.h"
 #include "platform/handles.h"
+#include "platform/wide_text.h"
 #include "wizard/progress_view.h"
 #include "resources/resource.h"
-#include "platform/wide_text.h"
 
 namespace {
 
@@ -18,40 +18,6 @@ constexpr short kHeight = 56;
 constexpr short kMargin = 8;
 constexpr short kTextHeight = 10;
 constexpr short kBarTop = 22;
-
-// A dialog template built in memory: the program's templates are the
-// wizard's, and this window has a single text beside what it makes at run
-// time.
-class WindowTemplate {
-public:
-    WindowTemplate(const std::string& caption, const std::string& waitText) {
-        Double(WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
-        Double(0);
-        Add({1, 0, 0, kWidth, kHeight});  // one control; position and size
-        Add({0, 0});                      // no menu, the dialog class
-        Text(caption);
-        Add({8});
-        Text("MS Sans Serif");
-        if (m_words.size() % 2 != 0) m_words.push_back(0);  // items are DWORD aligned
-        Double(WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX);
-        Double(0);
-        Add({kMargin, kMargin, kWidth - 2 * kMargin, kTextHeight});
-        Add({static_cast<WORD>(IDC_WAIT_TEXT), 0xFFFF, 0x0082});  // a static control
-        Text(waitText);
-        Add({0});  // no creation data
-    }
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
-
-private:
-    void Add(std::initializer_list<WORD> words) { m_words.insert(m_words.end(), words); }
-    void Double(DWORD value) { Add({LOWORD(value), HIWORD(value)}); }
-    void Text(const std::string& text) {
-        for (wchar_t c : platform::Wide(text)) m_words.push_back(static_cast<WORD>(c));
-        Add({0});
-    }
-
-    std::vector<WORD> m_words;
-};
 
 struct WindowRun {
     InstallWork work;
@@ -85,7 +51,12 @@ INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LP
 }  // namespace
 
 void RunWithProgressWindow(InstallWork work) {
-    const WindowTemplate layout(LoadResString(IDS_APP_TITLE), LoadResString(IDS_INSTALLING));
+    // Built in memory: the program's templates are the wizard's, and this
+    // window has a single text beside what it makes at run time.
+    platform::DialogTemplate layout(platform::Wide(LoadResString(IDS_APP_TITLE)), kWidth, kHeight,
+                                    L"MS Sans Serif", 8);
+    layout.AddStatic(SS_CENTER | SS_NOPREFIX, kMargin, kMargin, kWidth - 2 * kMargin, kTextHeight,
+                     IDC_WAIT_TEXT, platform::Wide(LoadResString(IDS_INSTALLING)));
     WindowRun run{work, CProgressView(), platform::KernelHandle()};
     const INT_PTR shown = DialogBoxIndirectParamW(ResourceModule(), layout.get(), nullptr,
                                                   ProgressWindowProc, reinterpret_cast<LPARAM>(&run));

@@ -74,13 +74,18 @@ TEST(PathLength, CountedInUtf16UnitsNotBytes) {
     }
 }
 
-// A folder of 200 Cyrillic letters takes over 400 bytes in UTF-8 and fits
-// the file system's 259 units: it resolves and holds files as any other.
+// Folders of 200 Cyrillic letters take over 400 bytes in UTF-8 and fit the
+// file system's 259 units: they resolve and hold files as any other. (Four
+// names of 50: the Linux side under Wine takes at most 255 bytes a name.)
 TEST(PathLength, LongNamesOfSeveralBytesAreNotCut) {
     TempFolder dir;
-    const std::string folder = dir / Repeat("Ж", 200);
+    std::string folder = dir.path();
+    for (int i = 0; i < 4; ++i) {
+        folder += "\\" + Repeat("Ж", 50);
+        ASSERT_TRUE(CreateDirectoryW(platform::Wide(folder).c_str(), nullptr)) << i;
+    }
     ASSERT_GT(folder.size(), 400u);
-    ASSERT_TRUE(CreateDirectoryW(platform::Wide(folder).c_str(), nullptr));
+    ASSERT_TRUE(platform::FitsPathBuffer(folder + "\\Ωmega.txt"));
     const std::string file = platform::PathInsideFolder(folder, "Ωmega.txt");
     EXPECT_EQ(file, folder + "\\Ωmega.txt");
     WriteFileText(file, "kept");

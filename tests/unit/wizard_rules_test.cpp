@@ -11,6 +11,7 @@
 
 #include "base/setup_state.h"
 #include "expected.h"
+#include "platform/wide_text.h"
 #include "sandbox.h"
 #include "wizard/agreement_dlg.h"
 #include "wizard/folder_dlg.h"
@@ -242,8 +243,8 @@ struct Recorded {
 Recorded g_recorded;
 
 LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == BFFM_SETSELECTIONA) {
-        g_recorded = {message, wParam, reinterpret_cast<const char*>(lParam)};
+    if (message == BFFM_SETSELECTIONW) {
+        g_recorded = {message, wParam, platform::Narrow(reinterpret_cast<const wchar_t*>(lParam))};
         return 1;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
@@ -258,7 +259,7 @@ BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam) {
 }
 
 TEST(BrowseCallback, OpensOnTheDestinationAndKeepsABadNameOpen) {
-    g_setup.installDir = "C:\\Program Files\\Tavelon 6";
+    g_setup.installDir = "C:\\Программы Ω\\Tavelon 6";
     WNDCLASSA wc = {};
     wc.lpfnWndProc = RecordingProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -268,7 +269,7 @@ TEST(BrowseCallback, OpensOnTheDestinationAndKeepsABadNameOpen) {
     ASSERT_NE(browser, nullptr);
 
     EXPECT_EQ(CFolderDlg::BrowseCallbackProc(browser, BFFM_INITIALIZED, 0, 0), 0);
-    EXPECT_EQ(g_recorded.message, static_cast<UINT>(BFFM_SETSELECTIONA));
+    EXPECT_EQ(g_recorded.message, static_cast<UINT>(BFFM_SETSELECTIONW)) << "the path in UTF-16";
     EXPECT_EQ(g_recorded.wParam, 1u) << "a path, not an item list";
     EXPECT_EQ(g_recorded.text, g_setup.installDir);
 

@@ -105,7 +105,7 @@ void ManifestWalk::Run(const std::string& manifestPath) {
             toldLong = false;
         } else if (!toldLong && HasVisibleByte(piece) && (lineIsEntry || EntryKind(piece) != nullptr)) {
             // Told first: it explains what the line's other findings say.
-            const std::string longest = std::to_string(kLogLineBufferSize - 1);
+            const std::string longest = std::to_string(kLogLineChars);
             m_report->findings.insert(m_report->findings.begin() + lineFindings,
                                       Finding{line, true,
                                               "is longer than " + longest +
