@@ -184,8 +184,9 @@ int wmain(int argc, wchar_t** argv) {
         DeleteFileW(scratch.c_str());
         return Refuse("can't write " + platform::Narrow(out));
     }
-    printf("Bundled %u files and %u folders: %lu bytes, compressed to %lu (dictionary %u MB); loader %u bytes\n",
-           static_cast<unsigned>(files), static_cast<unsigned>(entries.size() - files),
+    const unsigned folders = static_cast<unsigned>(entries.size() - files);
+    printf("Bundled %u file%s and %u folder%s: %lu bytes, compressed to %lu (dictionary %u MB); loader %u bytes\n",
+           static_cast<unsigned>(files), files == 1 ? "" : "s", folders, folders == 1 ? "" : "s",
            static_cast<unsigned long>(stream.size()), static_cast<unsigned long>(payload.size()),
            dictionaryMb, static_cast<unsigned>(loader.size()));
     printf("Payload SHA-256: %s\n", Hex(trailer.payloadSha256, sizeof trailer.payloadSha256).c_str());
