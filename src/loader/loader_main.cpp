@@ -19,6 +19,7 @@
 #include "loader/progress_window.h"
 #include "loader/setup_start.h"
 #include "loader/unpack_folder.h"
+#include "loader/window_calls.h"
 #include "platform/handles.h"
 
 namespace loader {
@@ -70,7 +71,9 @@ std::wstring Number(unsigned long long value) {
 }
 
 void Tell(const LoaderOptions& options, const std::wstring& text, UINT icon) {
-    if (!options.silent) MessageBoxW(nullptr, text.c_str(), kCaption, MB_OK | icon | MB_SETFOREGROUND);
+    if (options.silent) return;
+    if (const WindowCalls* calls = LoadWindowCalls())
+        calls->MessageBoxW(nullptr, text.c_str(), kCaption, MB_OK | icon | MB_SETFOREGROUND);
 }
 
 int Unpacked(UnpackResult result, const LoaderOptions& options, const std::wstring& what,

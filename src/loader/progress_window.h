@@ -9,6 +9,8 @@
 
 namespace loader {
 
+struct WindowCalls;
+
 class ProgressWindow {
 public:
     explicit ProgressWindow(HINSTANCE instance);
@@ -25,7 +27,9 @@ private:
     void Create();
     void Paint(HWND window);
 
+    const WindowCalls* m_calls = nullptr;
     HINSTANCE m_instance;
+    bool m_tried = false;
     HWND m_window = nullptr;
     HFONT m_font = nullptr;
     DWORD m_started;

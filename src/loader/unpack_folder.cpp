@@ -39,33 +39,32 @@ bool RandomFolderName(void*, std::wstring* name) {
     return true;
 }
 
-std::wstring MakePrivateFolder(const std::wstring& parent, FolderNameSource source, void* context, DWORD* error) {
-    // The three holders: administrators, SYSTEM, the running account.
-    unsigned char userStorage[256];
-    DWORD adminSize = SECURITY_MAX_SID_SIZE;
-    DWORD systemSize = SECURITY_MAX_SID_SIZE;
-    unsigned char admins[SECURITY_MAX_SID_SIZE];
-    unsigned char system[SECURITY_MAX_SID_SIZE];
-    if (!CurrentUserSid(userStorage, sizeof userStorage) ||
-        !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &adminSize) ||
-        !CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &systemSize)) {
-        *error = GetLastError();
-        return std::wstring();
-    }
-    PSID user = reinterpret_cast<TOKEN_USER*>(userStorage)->User.Sid;
-    unsigned char aclStorage[1024];
-    ACL* acl = reinterpret_cast<ACL*>(aclStorage);
-    SECURITY_DESCRIPTOR descriptor;
-    if (!InitializeAcl(acl, sizeof aclStorage, ACL_REVISION) || !AllowFullControl(acl, admins) ||
-        !AllowFullControl(acl, system) || !AllowFullControl(acl, user) ||
-        !InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-        !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
+PrivateFolderSecurity::PrivateFolderSecurity() {
+    DWORD adminSize = sizeof m_admins;
+    DWORD systemSize = sizeof m_system;
+    ACL* acl = reinterpret_cast<ACL*>(m_acl);
+    // The account's SID lies in m_user once it has been read.
+    auto user = [this] { return reinterpret_cast<TOKEN_USER*>(m_user)->User.Sid; };
+    if (!CurrentUserSid(m_user, sizeof m_user) ||
+        !CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, m_admins, &adminSize) ||
+        !CreateWellKnownSid(WinLocalSystemSid, nullptr, m_system, &systemSize) ||
+        !InitializeAcl(acl, sizeof m_acl, ACL_REVISION) || !AllowFullControl(acl, m_admins) ||
+        !AllowFullControl(acl, m_system) || !AllowFullControl(acl, user()) ||
+        !InitializeSecurityDescriptor(&m_descriptor, SECURITY_DESCRIPTOR_REVISION) ||
+        !SetSecurityDescriptorDacl(&m_descriptor, TRUE, acl, FALSE) ||
         // Protected: nothing granted on the temporary folder reaches in.
-        !SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
-        *error = GetLastError();
+        !SetSecurityDescriptorControl(&m_descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
+        m_error = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+    }
+}
+
+std::wstring MakePrivateFolder(const std::wstring& parent, FolderNameSource source, void* context, DWORD* error) {
+    PrivateFolderSecurity security;
+    if (!security.ok()) {
+        *error = security.error();
         return std::wstring();
     }
-    SECURITY_ATTRIBUTES attributes = {sizeof attributes, &descriptor, FALSE};
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, security.descriptor(), FALSE};
     std::wstring base = parent;
     if (!base.empty() && base.back() != L'\\') base += L'\\';
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -111,7 +110,10 @@ void EmptyFolder(const std::wstring& folder, int depth) {
             // A junction or folder link is removed as a link; what it
             // points at stays untouched.
             if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) EmptyFolder(path, depth + 1);
-            RemoveDirectoryW(path.c_str());
+            // (Wine shows a Linux link to a folder as such a link, and
+            // deletes it only as a file.)
+            if (!RemoveDirectoryW(path.c_str()) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                DeleteFileW(path.c_str());
         } else {
             DeleteFileW(path.c_str());
         }
