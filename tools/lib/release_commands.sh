@@ -147,6 +147,11 @@ bundle_release() {
     case "$(realpath -m "$target")/" in
         "$(realpath -m "$release")"/*) refuse "the bundle would lie inside the release it holds" ;;
     esac
+    # Wine shows a Linux link to a file as the file: refused here, as pack
+    # refuses it.
+    local odd
+    odd=$(find "$release" -mindepth 1 ! -type f ! -type d -print -quit)
+    [ -z "$odd" ] || refuse "$odd is neither a plain file nor a folder"
     "$tool" "$build" check "$release"
     status=$?
     if [ $status -eq 1 ]; then
