@@ -7,7 +7,7 @@
 #         [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]
 #   pack RELEASE_FOLDER OUT.zip
 #   bundle RELEASE_FOLDER OUT.exe [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]
-#   winget RELEASE.zip --id ID --url URL [--out DIR] [--publisher TEXT]
+#   winget RELEASE.zip|BUNDLE.exe --id ID --url URL [--out DIR] [--publisher TEXT]
 #         [--name TEXT] [--license TEXT] [--short-description TEXT]
 # Exit code 0 without errors, 1 with errors (a release that fails its check,
 # a signature that can't be made), 2 for a command that can't be carried out.
