@@ -366,6 +366,29 @@ TEST(Bundle, LoaderImportsOnlyKnownLibrariesAndNoAnsiFunction) {
     EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 48u * 1024);
 }
 
+// Elevated as setup.exe is: the loader's application manifest asks for
+// administrator rights, and names the same Windows versions.
+TEST(Bundle, LoaderAsksForAdministratorRightsAsSetupDoes) {
+    auto manifestOf = [](const std::string& program) {
+        HMODULE module = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        if (!module) return std::string("?");
+        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+        std::string text = found ? std::string(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                                               SizeofResource(module, found))
+                                 : "?";
+        FreeLibrary(module);
+        return text;
+    };
+    const std::string loader = manifestOf(BuildDir() + "\\tavloader.exe");
+    const std::string setup = manifestOf(ReleaseDir() + "\\setup.exe");
+    EXPECT_NE(loader.find("<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>"),
+              std::string::npos)
+        << loader;
+    const std::string supported = setup.substr(setup.find("<compatibility"),
+                                               setup.find("</compatibility>") - setup.find("<compatibility"));
+    EXPECT_NE(loader.find(supported), std::string::npos) << loader;
+}
+
 // A version.dll left in the downloads folder beside the bundle, with Wine
 // told to prefer it over its own: the loader doesn't load it.
 TEST(Bundle, PlantedLibraryBesideTheDownloadIsNotLoaded) {
