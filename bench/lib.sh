@@ -5,10 +5,11 @@
 #                        PACKAGES, Debian names), says how 32-bit code runs
 #                        (kept in TAVELON_BENCH_MODE), and runs SCRIPT again
 #                        on a virtual display when there is none
-#   bench_build          setup.exe, the sample release and the benchmark's
-#                        programs (build/bench/tools)
+#   bench_build          setup.exe, the sample release, the bundle's loader
+#                        and writer, and the benchmark's programs
+#                        (build/bench/tools)
 #   bench_start_prefix   a fresh clone of the Wine template in
-#                        build/bench/prefix, with C:\bench\{payload,nsis,tools}
+#                        build/bench/prefix, with C:\bench\{payload,nsis,tools,bundle}
 #                        linked to build/bench, and its wineserver kept
 #                        running until the script ends
 . "$root/tools/lib/deps.sh"
@@ -52,7 +53,7 @@ bench_enter() {
 
 bench_build() {
     echo "Building setup.exe, the sample release and the benchmark's programs..."
-    build_project "$root" setup release
+    build_project "$root" setup release tavloader tavbundle
     cmake --no-warn-unused-cli -S "$root/bench" -B "$bench/tools" \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
     cmake --build "$bench/tools" 2>&1 | { grep -v -E '^\[ *[0-9]+%\]' || true; }
@@ -68,7 +69,8 @@ bench_start_prefix() {
     [ -d "$WINEPREFIX" ] && wineserver -k 2>/dev/null || true
     clone_wine_prefix "$template" "$WINEPREFIX"
     mkdir -p "$WINEPREFIX/drive_c/bench"
-    for folder in payload nsis tools; do
+    mkdir -p "$bench/bundle"
+    for folder in payload nsis tools bundle; do
         ln -s "$bench/$folder" "$WINEPREFIX/drive_c/bench/$folder"
     done
     # One Windows session for the whole run: every program meets the same

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An NSIS script that installs a payload as `setup.exe -s` does.
 
-    nsis_script.py PAYLOAD_DIR stored|zlib|page INSTALLER.exe > SCRIPT.nsi
+    nsis_script.py PAYLOAD_DIR stored|zlib|lzma|page INSTALLER.exe > SCRIPT.nsi
 
 The installer carries the files that the payload's manifest lists, and the
 manifest, and does the silent install's work: the files into
@@ -12,7 +12,9 @@ desktop shortcut, and the sixteen registry values, with DisplayVersion read
 from the installed Tavlo6.exe. The benchmark compares every run's outcome
 with setup.exe's, so a difference in this work shows there.
 
-"stored" builds with SetCompress off, "zlib" with zlib (not solid). "page"
+"stored" builds with SetCompress off, "zlib" with zlib (not solid), "lzma"
+with SetCompressor /SOLID lzma (NSIS's best: one LZMA stream, its default
+8 MB dictionary). "page"
 is the zlib installer shown as a wizard instead of silently: it opens on its
 folder page, for the time to the first page. All take the ANSI stub,
 zlib-x86-ansi. NSIS's own defaults stay as they are,
@@ -73,7 +75,7 @@ def script(payload_dir, compression, installer):
     ]
     lines += ["Page directory", "Page instfiles"] if compression == "page" else ["SilentInstall silent"]
     lines += [
-        "SetCompress off" if compression == "stored" else "SetCompressor zlib",
+        {"stored": "SetCompress off", "lzma": "SetCompressor /SOLID lzma"}.get(compression, "SetCompressor zlib"),
         "",
         "Section",
         "  SetShellVarContext all",
@@ -128,7 +130,7 @@ def script(payload_dir, compression, installer):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[2] not in ("stored", "zlib", "page"):
+    if len(argv) != 4 or argv[2] not in ("stored", "zlib", "lzma", "page"):
         sys.exit(__doc__)
     sys.stdout.write(script(argv[1], argv[2], argv[3]))
 

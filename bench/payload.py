@@ -85,6 +85,47 @@ def make_payload(release, out, count, size):
     write_if_changed(os.path.join(out, MANIFEST), "".join(lines).encode("ascii"))
 
 
+# A real payload for the bundle's measurements: Windows programs as they
+# are, the 32-bit DLLs of Debian's wine32 package, in name order up to the
+# budget (none larger than 4 MB, so the payload holds many), a few text
+# files, and the sample product.
+WINE_DLLS = "/usr/lib/i386-linux-gnu/wine/i386-windows"
+TEXT_FILES = ["/usr/share/common-licenses/" + n for n in ("GPL-2", "GPL-3", "LGPL-2.1", "Apache-2.0")]
+DLL_BUDGET = 45 * 1024 * 1024
+DLL_LIMIT = 4 * 1024 * 1024
+
+
+def dll_names():
+    names, total = [], 0
+    for name in sorted(os.listdir(WINE_DLLS)):
+        path = os.path.join(WINE_DLLS, name)
+        size = os.path.getsize(path)
+        if not name.endswith(".dll") or size > DLL_LIMIT:
+            continue
+        if total + size > DLL_BUDGET:
+            break
+        names.append(name)
+        total += size
+    return names
+
+
+def real_names():
+    """The files of the real payload's manifest, in its order."""
+    return PRODUCT_FILES + [os.path.basename(t) + ".txt" for t in TEXT_FILES] + dll_names()
+
+
+def make_real_payload(release, out):
+    os.makedirs(out, exist_ok=True)
+    for name in dll_names():
+        copy_if_changed(os.path.join(WINE_DLLS, name), os.path.join(out, name))
+    for text in TEXT_FILES:
+        copy_if_changed(text, os.path.join(out, os.path.basename(text) + ".txt"))
+    for name in PRODUCT_FILES + [SETUP]:
+        copy_if_changed(os.path.join(release, name), os.path.join(out, name))
+    lines = ["File Copy: %s\r\n" % name for name in real_names()]
+    write_if_changed(os.path.join(out, MANIFEST), "".join(lines).encode("ascii"))
+
+
 def main(argv):
     if len(argv) != 5:
         sys.exit(__doc__)

@@ -207,9 +207,9 @@ def clean_up(full):
 class Checker:
     """What an install of one set must have left, and the check of a run."""
 
-    def __init__(self, source, count):
+    def __init__(self, source, names):
         self.source = source
-        self.names = payload.manifest_names(count)
+        self.names = names
         self.expected = {n: (os.path.getsize(os.path.join(source, n)), file_digest(os.path.join(source, n)))
                          for n in self.names}
         with open(os.path.join(source, payload.MANIFEST), "rb") as f:
@@ -249,7 +249,7 @@ class Checker:
         log = read_log() or ""
         values = registry_values()
         if self.reference is None:
-            if contender.key != "setup":
+            if contender.key not in ("setup", "real-setup"):
                 return ["no reference install of setup.exe"]
             folders, links = logged_items(log)
             if not log.startswith(self.manifest) or len(folders) != 1 or len(links) != SHORTCUT_COUNT:
@@ -276,7 +276,7 @@ class Checker:
 def run_set(name, bench_dir, rounds, server, results, faults):
     count, size, title = prepare.SETS[name]
     players = contenders(bench_dir) + ([EMPTY] if name == "fixed" else [])
-    checker = Checker(prepare.payload_dir(bench_dir, name), count)
+    checker = Checker(prepare.payload_dir(bench_dir, name), payload.manifest_names(count))
     print("\n%s: warm-up round, then %d rounds (elapsed ms / processor ms)" % (title, rounds), flush=True)
     samples = {c.key: [] for c in players}  # (elapsed, processor) seconds per round
     for round_index in range(-1, rounds):
@@ -304,6 +304,110 @@ def run_set(name, bench_dir, rounds, server, results, faults):
                 "%s %.0f/%.0f" % (c.key, samples[c.key][-1][0] * 1000, samples[c.key][-1][1] * 1000)
                 for c in order)), flush=True)
     results[name] = (players, samples)
+
+
+def wine_peak(args, cwd):
+    """Runs a Windows program to its end; returns its exit code and the peak
+    resident set of its Linux process in KB (Wine's and, when emulated, the
+    emulator's own memory included, and that of the processes it started
+    and waited for)."""
+    process = subprocess.Popen(["wine"] + args, cwd=cwd, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    return process.returncode, usage.ru_maxrss
+
+
+def unpacked_folders():
+    """Folders the bundle's loader made in the temporary folder and left."""
+    temp = unix_path(r"C:\users\%s\Temp" % os.environ.get("USER", "root"))
+    return [n for n in os.listdir(temp) if n.startswith("Tav") and os.path.isdir(os.path.join(temp, n))] \
+        if os.path.isdir(temp) else []
+
+
+def real_rounds(bench_dir, rounds, server, faults):
+    """The real payload installed silently from the release folder, from the
+    bundle and by NSIS with solid LZMA, round by round; then each of the
+    last two once more for its peak memory."""
+    name = prepare.REAL_SET
+    source = prepare.payload_dir(bench_dir, name)
+    players = [
+        Contender("real-setup", "setup.exe -s (folder)", True,
+                  lambda _: ([r"C:\bench\payload\%s\setup.exe" % name, "-s"], source)),
+        Contender("bundle", "bundle -s", True, lambda _: ([r"C:\bench\bundle\%s.exe" % name, "-s"], None)),
+        Contender("lzma", "NSIS LZMA solid", True, lambda _: ([r"C:\bench\nsis\%s-lzma.exe" % name, "/S"], None)),
+    ]
+    checker = Checker(source, payload.real_names())
+    print("\n%s: warm-up round, then %d rounds (elapsed ms / processor ms)" % (prepare.REAL_TITLE, rounds),
+          flush=True)
+    samples = {c.key: [] for c in players}
+    for round_index in range(-1, rounds):
+        shift = max(round_index, 0) % len(players)
+        for contender in players[shift:] + players[:shift]:
+            args, cwd = contender.command(name)
+            os.sync()
+            code, wall, cpu = wine(args, cwd, server)
+            problems = checker.check(contender, code)
+            if contender.key == "bundle" and unpacked_folders():
+                problems.append("unpacked folders left: %s" % ", ".join(unpacked_folders()))
+            for problem in problems:
+                faults.append("%s, %s, %s: %s" % (prepare.REAL_TITLE, contender.label,
+                                                  "warm-up" if round_index < 0 else "round %d" % (round_index + 1),
+                                                  problem))
+                print("   CHECK FAILED %s: %s" % (contender.label, problem), flush=True)
+            if round_index >= 0:
+                samples[contender.key].append((wall, cpu))
+            clean_up(contender.full)
+        if round_index >= 0:
+            print("   round %d: %s" % (round_index + 1, ", ".join(
+                "%s %.0f/%.0f" % (c.key, samples[c.key][-1][0] * 1000, samples[c.key][-1][1] * 1000)
+                for c in players)), flush=True)
+    peaks = {}
+    for contender in players[1:]:
+        args, cwd = contender.command(name)
+        code, peaks[contender.key] = wine_peak(args, cwd)
+        if code != 0:
+            faults.append("%s, %s, memory run: exit code %d" % (prepare.REAL_TITLE, contender.label, code))
+        clean_up(contender.full)
+    return players, samples, peaks
+
+
+def real_report(bench_dir, players, samples, peaks, rounds):
+    name = prepare.REAL_SET
+    source = prepare.payload_dir(bench_dir, name)
+    files = payload.real_names()
+    payload_bytes = sum(os.path.getsize(os.path.join(source, n)) for n in files + [payload.SETUP, payload.MANIFEST])
+    bundle = os.path.getsize(prepare.bundle_path(bench_dir))
+    nsis = os.path.getsize(prepare.installer_path(bench_dir, name, "lzma"))
+    xz = os.path.getsize(prepare.xz_path(bench_dir))
+    loader = os.path.getsize(os.path.join(os.path.dirname(os.path.abspath(bench_dir)), "tavloader.exe"))
+
+    def seconds(path):
+        return open(path + ".seconds").read().strip() if os.path.exists(path + ".seconds") else "?"
+
+    out = ["", "-- %s: %d files, %s bytes (with setup.exe and the manifest), medians of %d rounds" % (
+        prepare.REAL_TITLE, len(files), format(payload_bytes, ","), rounds)]
+    out.append("   %-22s %7s %7s %7s   %9s" % ("contender", "median", "min", "max", "processor"))
+    for c in players:
+        walls = [x[0] * 1000 for x in samples[c.key]]
+        out.append("   %-22s %7.0f %7.0f %7.0f   %9.0f" % (c.label, median_ms(samples[c.key], 0), min(walls),
+                                                          max(walls), median_ms(samples[c.key], 1)))
+    b, n = ([median_ms(samples[k], i) for i in (0, 1)] for k in ("bundle", "lzma"))
+    s = [median_ms(samples["real-setup"], i) for i in (0, 1)]
+    out.append("   install time, bundle / NSIS LZMA solid: %.2f elapsed, %.2f processor (target at most 1.0)" % (
+        ratio(b[0], n[0]), ratio(b[1], n[1])))
+    out.append("   bundle / setup.exe from the folder: %.2f elapsed (the unpacking's cost)" % ratio(b[0], s[0]))
+    out.append("   sizes: bundle %s bytes (loader %s, before the payload; target at most 49,152); "
+               "NSIS LZMA solid %s; xz -9 of a tar %s" % (format(bundle, ","), format(loader, ","),
+                                                          format(nsis, ","), format(xz, ",")))
+    out.append("   bundle / NSIS LZMA solid: %.3f (target at most 1.0); bundle / xz -9: %.3f" % (
+        ratio(bundle, nsis), ratio(bundle, xz)))
+    out.append("   made in: bundle %s s (the writer under Wine), xz -9 %s s (native)" % (
+        seconds(prepare.bundle_path(bench_dir)), seconds(prepare.xz_path(bench_dir))))
+    out.append("   peak resident memory of the installer's process (Linux's count: Wine's and the emulator's own "
+               "memory included): bundle %s KB (with the setup.exe it waits for), NSIS LZMA solid %s KB" % (
+                   format(peaks.get("bundle", 0), ","), format(peaks.get("lzma", 0), ",")))
+    return out
 
 
 def first_page_rounds(bench_dir, rounds):
@@ -426,6 +530,8 @@ def report(results, first_page, args, bench_dir, faults):
         format(os.path.getsize(NSIS_STUB), ",") if os.path.exists(NSIS_STUB) else "?"))
     for name in [n for n in prepare.SETS if n in results]:
         out += set_report(name, *results[name], args.rounds)
+    if prepare.REAL_SET in results:
+        out += real_report(args.bench_dir, *results[prepare.REAL_SET], args.rounds)
     if first_page is not None:
         out += first_page_report(first_page)
     out.append("")
@@ -450,9 +556,9 @@ def main():
     parser.add_argument("--mode", default="(how 32-bit code runs was not said)")
     args = parser.parse_args()
     names = [n for n in args.sets.split(",") if n]
-    unknown = [n for n in names if n not in prepare.SETS]
+    unknown = [n for n in names if n not in prepare.SETS and n != prepare.REAL_SET]
     if unknown or not names or args.rounds < 1:
-        parser.error("sets are %s; rounds at least 1" % ", ".join(prepare.SETS))
+        parser.error("sets are %s; rounds at least 1" % ", ".join(list(prepare.SETS) + [prepare.REAL_SET]))
     server = wineserver_pid()
     if server is None:
         print("No wineserver of the prefix found: processor times leave the server's out.")
@@ -465,6 +571,9 @@ def main():
     try:
         clean_up(True)
         for name in names:
+            if name == prepare.REAL_SET:
+                results[name] = real_rounds(args.bench_dir, args.rounds, server, faults)
+                continue
             run_set(name, args.bench_dir, args.rounds, server, results, faults)
         if prepare.FIRST_PAGE_SET in names:
             first_page, page_faults = first_page_rounds(args.bench_dir, args.rounds)

@@ -21,6 +21,11 @@ declare -A floor_of
 for i in "${!floors[@]}"; do
     for folder in ${floors[$i]}; do floor_of[$folder]=$i; done
 done
+# Rooms of their own: other programs, outside the floors. A room may include
+# its own folder and the folders named here; nothing else may include it.
+declare -A room_may_include=(
+    [loader]="platform"
+)
 
 status=0
 complain() { echo "$1"; status=1; }
@@ -29,18 +34,27 @@ complain() { echo "$1"; status=1; }
 # sidestepped by a new folder.
 for dir in "$root"/src/*/; do
     folder=$(basename "$dir")
-    [ -n "${floor_of[$folder]:-}" ] || complain "src/$folder/: a folder the layout rule doesn't place"
+    [ -n "${floor_of[$folder]:-}" ] || [ -n "${room_may_include[$folder]:-}" ] || complain "src/$folder/: a folder the layout rule doesn't place"
 done
 
 check_file() {
     local file=$1 folder=$2 own target rel number text
-    own=${floor_of[$folder]}
+    own=${floor_of[$folder]:-}
     rel=${file#"$root"/}
     while IFS=: read -r number text; do
         [[ $text =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^/\"]+)/ ]] || continue
         target=${BASH_REMATCH[1]}
-        [ -n "${floor_of[$target]:-}" ] || continue   # not the program's own code
         [ "$target" = "$folder" ] && continue
+        if [ -n "${room_may_include[$folder]:-}" ]; then
+            [[ " ${room_may_include[$folder]} " == *" $target "* ]] ||
+                complain "$rel:$number: $folder/ includes $target/, which its room doesn't share"
+            continue
+        fi
+        if [ -n "${room_may_include[$target]:-}" ]; then
+            complain "$rel:$number: $folder/ includes $target/, another program's room"
+            continue
+        fi
+        [ -n "${floor_of[$target]:-}" ] || continue   # not the program's own code
         if [ "${floor_of[$target]}" -le "$own" ]; then
             complain "$rel:$number: $folder/ includes $target/, which is not below it"
         fi
@@ -50,7 +64,7 @@ check_file() {
 while IFS= read -r -d '' file; do
     rel=${file#"$root"/src/}
     folder=${rel%%/*}
-    [ -n "${floor_of[$folder]:-}" ] && check_file "$file" "$folder"
+    { [ -n "${floor_of[$folder]:-}" ] || [ -n "${room_may_include[$folder]:-}" ]; } && check_file "$file" "$folder"
 done < <(find "$root/src" -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.rc' \) -print0)
 for program in releasetool:tools/releasetool product:product; do
     [ -d "$root/${program#*:}" ] || continue

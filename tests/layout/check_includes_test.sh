@@ -23,6 +23,13 @@ cases=(
     "src/framework/dialog.cpp|resources/resource.h|fail"
     "src/gadgets/thing.cpp|platform/paths.h|fail"
     "tools/releasetool/check.cpp|app/setup_app.h|fail"
+    # The loader is a room of its own: it shares platform/ and nothing else.
+    "src/loader/run.cpp|platform/handles.h|pass"
+    "src/loader/run.cpp|loader/bundle_format.h|pass"
+    "src/loader/run.cpp|base/exit_codes.h|fail"
+    "src/loader/run.cpp|framework/dialog.h|fail"
+    "src/app/start.cpp|loader/bundle_format.h|fail"
+    "tools/releasetool/check.cpp|loader/bundle_format.h|fail"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r file include expected <<<"$row"

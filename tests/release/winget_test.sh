@@ -213,6 +213,40 @@ Orvane.Tavelon.yaml"
         "$(check_manifest "$work/options" Orvane.Tavelon.Beta "$work/Tavelon6.zip" "$url" "$expected")" ""
 }
 
+# The bundle is described as an installer of type exe: the same manifest as
+# the zip's but for the installer's type, its file and address, and the
+# bundle's own exit code for a damaged download.
+test_WingetManifestDescribesTheBundle() {
+    release pack "$build/release" "$work/Tavelon6.zip"
+    release winget "$work/Tavelon6.zip" --id Orvane.Tavelon --url "$url" --out "$work/zip"
+    expect_code "winget of the zip" "$code" 0
+    release bundle "$build/release" "$work/Tavelon6.exe"
+    expect_code "bundle" "$code" 0
+    local exe_url=https://downloads.orvane.example/tavelon/Tavelon6.exe
+    release winget "$work/Tavelon6.exe" --id Orvane.Tavelon --url "$exe_url" --out "$work/exe"
+    expect_code "winget of the bundle" "$code" 0
+    expect_contains "report" "$out" "Installer: $exe_url, SHA-256 $(sha256_of "$work/Tavelon6.exe")"
+    expect_eq "differences" "$("$python" - "$work/zip/Orvane.Tavelon.installer.yaml" \
+        "$work/exe/Orvane.Tavelon.installer.yaml" <<'EOF2'
+import sys, yaml
+zip_form, exe_form = (yaml.safe_load(open(name, encoding="utf-8")) for name in sys.argv[1:3])
+for key in sorted(set(zip_form) | set(exe_form)):
+    if zip_form.get(key) != exe_form.get(key):
+        print("%s: %r -> %r" % (key, zip_form.get(key), exe_form.get(key)))
+EOF2
+)" "ExpectedReturnCodes: [{'InstallerReturnCode': 1, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1602, 'ReturnResponse': 'cancelledByUser'}, {'InstallerReturnCode': 1603, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1618, 'ReturnResponse': 'installInProgress'}, {'InstallerReturnCode': 3010, 'ReturnResponse': 'rebootRequiredToFinish'}] -> [{'InstallerReturnCode': 1, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1602, 'ReturnResponse': 'cancelledByUser'}, {'InstallerReturnCode': 1603, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1618, 'ReturnResponse': 'installInProgress'}, {'InstallerReturnCode': 1620, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 3010, 'ReturnResponse': 'rebootRequiredToFinish'}]
+InstallerType: 'zip' -> 'exe'
+Installers: [{'Architecture': 'x86', 'InstallerUrl': 'https://downloads.orvane.example/tavelon/Tavelon6.zip', 'InstallerSha256': '$(sha256_of "$work/Tavelon6.zip")'}] -> [{'Architecture': 'x86', 'InstallerUrl': '$exe_url', 'InstallerSha256': '$(sha256_of "$work/Tavelon6.exe")'}]
+NestedInstallerFiles: [{'RelativeFilePath': 'setup.exe'}] -> None
+NestedInstallerType: 'exe' -> None"
+    # A damaged bundle is refused: it unpacks nothing.
+    printf 'x' | dd of="$work/Tavelon6.exe" bs=1 seek=$(($(stat -c %s "$work/Tavelon6.exe") - 1)) conv=notrunc 2>/dev/null
+    release winget "$work/Tavelon6.exe" --id Orvane.Tavelon --url "$exe_url" --out "$work/damaged"
+    expect_code "winget of a damaged bundle" "$code" 2
+    expect_contains "message" "$err" "is no bundle that unpacks"
+    [ -e "$work/damaged" ] && fail "a manifest was written"
+}
+
 test_WingetAppsAndFeaturesEntryIsWhatTheInstallWrites() {
     release pack "$build/release" "$work/Tavelon6.zip"
     release winget "$work/Tavelon6.zip" --id Orvane.Tavelon --url "$url" --out "$work/manifest"

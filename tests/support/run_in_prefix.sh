@@ -23,6 +23,7 @@ export WINEPREFIX=$prefix
 export TAVELON_RELEASE=$(winpath "$build/release")
 export TAVELON_VARIANTS=$(winpath "$build/variants")
 export TAVELON_TOOLS=$(winpath "$build/testtools")
+export TAVELON_BUILD=$(winpath "$build")
 
 # Window tests (TAVELON_DESKTOP set to a size such as 800x600) get a display
 # of their own, so that no other test's windows cover what they look at, and

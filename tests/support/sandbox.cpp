@@ -140,6 +140,7 @@ void CopyTree(const std::string& from, const std::string& to) {
 std::string ReleaseDir() { return EnvValue("TAVELON_RELEASE"); }
 std::string VariantsDir() { return EnvValue("TAVELON_VARIANTS"); }
 std::string ToolsDir() { return EnvValue("TAVELON_TOOLS"); }
+std::string BuildDir() { return EnvValue("TAVELON_BUILD"); }
 
 void SimulateRestart() {
     // Wine's start-up processing: pending renames and deletions, WININIT.INI.

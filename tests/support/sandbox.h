@@ -51,6 +51,7 @@ std::vector<std::string> ListFolder(const std::string& folder);
 std::string ReleaseDir();   // the sample release
 std::string VariantsDir();  // stand-in products at other versions
 std::string ToolsDir();     // helper programs of the tests
+std::string BuildDir();     // the build folder (the loader, tools\tavbundle.exe)
 
 // Carries out pending restart operations as a start of Windows does.
 void SimulateRestart();

@@ -8,6 +8,7 @@
 #include "instance_helpers.h"
 #include "platform/processes.h"
 #include "platform/wide_text.h"
+#include "process_probe.h"
 #include "sandbox.h"
 #include "screenshot.h"
 #include "resources/resource.h"
@@ -142,7 +143,20 @@ WizardRun::WizardRun(const std::string& sourceFolder, const std::string& argumen
     : m_process(sourceFolder + "\\setup.exe", arguments, {},
                 workingFolder.empty() ? sourceFolder : workingFolder) {}
 
+WizardRun::WizardRun(const Bundle& bundle, const std::string& arguments)
+    : m_process(bundle.path, arguments, {}, bundle.path.substr(0, bundle.path.find_last_of('\\'))),
+      m_bundle(true) {}
+
 WizardRun::~WizardRun() = default;
+
+DWORD WizardRun::WindowsPid() const {
+    if (!m_bundle) return m_process.pid();
+    if (m_windowsPid == 0) {
+        const std::vector<DWORD> setups = FindProcessesByExeName("setup.exe");
+        if (setups.size() == 1) m_windowsPid = setups[0];
+    }
+    return m_windowsPid;
+}
 
 HWND WizardRun::WaitForFrame() {
     WaitUntil(
@@ -230,7 +244,7 @@ bool WizardRun::Sync() const {
 }
 
 std::vector<HWND> WizardRun::ShownDialogs() const {
-    Search search = {m_process.pid(), {}};
+    Search search = {WindowsPid(), {}};
     EnumWindows(CollectShownDialogs, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -276,7 +290,7 @@ HWND WizardRun::WaitForBrowser() const {
 bool WizardRun::SelectInBrowser(HWND browser, const std::string& folder) {
     HWND tree = nullptr;
     EnumChildWindows(browser, FindTreeViewWindow, reinterpret_cast<LPARAM>(&tree));
-    RemoteTree remote(tree, m_process.pid());
+    RemoteTree remote(tree, WindowsPid());
     if (!remote.ready()) return false;
 
     // The drive: an item named "... (C:)" on one of the first two levels
@@ -352,7 +366,7 @@ void WizardRun::SaveScreenshot(const std::string& name) const {
     DWORD owner = 0;
     GetWindowThreadProcessId(foreground, &owner);
     DWORD_PTR result = 0;
-    if (owner == m_process.pid())
+    if (owner == WindowsPid())
         SendMessageTimeoutA(foreground, WM_NCACTIVATE, TRUE, 0, SMTO_ABORTIFHUNG, 1000, &result);
     // Painting is done by the wizard's thread when it has nothing else to
     // do, and reaches the screen a little later: take the picture once two

@@ -24,6 +24,13 @@ public:
     // are handed down.
     explicit WizardRun(const std::string& sourceFolder, const std::string& arguments = "",
                        const std::string& workingFolder = "");
+    // Starts a bundle (the loader with a release appended) with arguments,
+    // in its own folder; the wizard is that of the setup.exe it unpacks and
+    // starts, and the run ends when the bundle does.
+    struct Bundle {
+        std::string path;
+    };
+    explicit WizardRun(const Bundle& bundle, const std::string& arguments = "");
     // Ends the setup program when it still runs. (A product it started is
     // the test's to end.)
     ~WizardRun();
@@ -109,8 +116,13 @@ public:
 
 private:
     std::vector<HWND> ShownDialogs() const;
+    // The process whose windows are the wizard's: the started one, or the
+    // setup.exe a bundle started (0 until it runs).
+    DWORD WindowsPid() const;
 
     ChildProcess m_process;
+    bool m_bundle = false;
+    mutable DWORD m_windowsPid = 0;
     HWND m_frame = nullptr;
 };
 

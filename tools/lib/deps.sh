@@ -1,5 +1,6 @@
 # Installs what building and running the program needs, when it is missing:
-# the MinGW-w64 cross compiler, CMake, Debian's GoogleTest sources, Wine
+# the MinGW-w64 cross compiler, CMake, Debian's GoogleTest and LZMA SDK
+# (lzma-dev) sources, Wine
 # (32- and 64-bit) and Xvfb; then makes sure that 32-bit x86 code runs
 # (i386.sh) and says how. Source this file and call ensure_deps; with the
 # argument "release" it also installs what signing, packing and the package
@@ -19,6 +20,7 @@ ensure_packages() {
     command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools)
     command -v cmake >/dev/null || need+=(cmake)
     [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+    [ -f /usr/include/lzma/LzmaDec.c ] || need+=(lzma-dev)
     command -v wine >/dev/null || need+=(wine wine64)
     dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
     command -v Xvfb >/dev/null || need+=(xvfb xauth)

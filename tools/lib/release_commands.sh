@@ -6,7 +6,8 @@
 #   build STAGING_FOLDER RELEASE_FOLDER [--rename FILE NEW_NAME]... [--delete NAME]...
 #         [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]
 #   pack RELEASE_FOLDER OUT.zip
-#   winget RELEASE.zip --id ID --url URL [--out DIR] [--publisher TEXT]
+#   bundle RELEASE_FOLDER OUT.exe [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]
+#   winget RELEASE.zip|BUNDLE.exe --id ID --url URL [--out DIR] [--publisher TEXT]
 #         [--name TEXT] [--license TEXT] [--short-description TEXT]
 # Exit code 0 without errors, 1 with errors (a release that fails its check,
 # a signature that can't be made), 2 for a command that can't be carried out.
@@ -28,7 +29,8 @@ refuse() {
 # the environment and reaches osslsigncode through a pipe, never on a
 # command line that other users' ps shows.
 sign_program() {
-    local source=$1 target=$2 name site
+    local source=$1 target=$2 what=${3:-setup.exe and its copy TavUnInst.exe}
+    local failed=${4:-signing setup.exe failed; no release was made} name site
     local key_args=()
     if [ -n "$pkcs12" ]; then
         key_args=(-pkcs12 "$pkcs12")
@@ -54,11 +56,11 @@ sign_program() {
     fi
     local status=$?
     if [ $status -ne 0 ] || [ ! -s "$target" ]; then
-        echo "release: signing setup.exe failed; no release was made. osslsigncode says:" >&2
+        echo "release: $failed. osslsigncode says:" >&2
         grep -v -E '^[0-9A-F]{16}:error:' "$log" | sed 's/^/  /' >&2
         return 1
     fi
-    echo "Signed setup.exe and its copy TavUnInst.exe (SHA-256, \"$name\", $site)"
+    echo "Signed $what (SHA-256, \"$name\", $site)"
     if [ -n "$timestamp" ]; then
         echo "The signature carries a time stamp of $timestamp."
     else
@@ -110,6 +112,69 @@ build_release() {
     "$tool" "$build" build "$staging" "$release" "$setup" ${rest[@]+"${rest[@]}"}
 }
 
+# bundle RELEASE_FOLDER OUT.exe [signing options]: checks the release, appends
+# it to the loader as one compressed payload and signs the result.
+bundle_release() {
+    [ $# -ge 2 ] || refuse "usage: bundle RELEASE_FOLDER OUT.exe [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]"
+    local release=$1 target=$2 status
+    shift 2
+    key="" cert="" pkcs12="" timestamp=""
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            --sign)
+                [ $# -ge 3 ] || refuse "--sign needs a key and a certificate file (PEM)"
+                key=$(realpath -m "$2") cert=$(realpath -m "$3")
+                shift 3 ;;
+            --sign-pkcs12)
+                [ $# -ge 2 ] || refuse "--sign-pkcs12 needs a PKCS#12 file"
+                pkcs12=$(realpath -m "$2")
+                shift 2 ;;
+            --timestamp)
+                [ $# -ge 2 ] || refuse "--timestamp needs the address of a time-stamp server"
+                timestamp=$2
+                shift 2 ;;
+            *)
+                refuse "unknown option $1" ;;
+        esac
+    done
+    [ -n "$key" ] && [ -n "$pkcs12" ] && refuse "--sign and --sign-pkcs12 name two signing keys; give one"
+    [ -z "$key$pkcs12" ] && [ -n "$timestamp" ] && refuse "--timestamp stamps a signature: give --sign or --sign-pkcs12"
+    local file
+    for file in "$key" "$cert" "$pkcs12"; do
+        [ -z "$file" ] || [ -f "$file" ] || refuse "there is no file $file to sign with"
+    done
+    [ -d "$release" ] || refuse "there is no release folder $release"
+    case "$(realpath -m "$target")/" in
+        "$(realpath -m "$release")"/*) refuse "the bundle would lie inside the release it holds" ;;
+    esac
+    # Wine shows a Linux link to a file as the file: refused here, as pack
+    # refuses it.
+    local odd
+    odd=$(find "$release" -mindepth 1 ! -type f ! -type d -print -quit)
+    [ -z "$odd" ] || refuse "$odd is neither a plain file nor a folder"
+    "$tool" "$build" check "$release"
+    status=$?
+    if [ $status -eq 1 ]; then
+        echo "release: the release has errors; nothing was bundled" >&2
+        exit 1
+    fi
+    [ $status -eq 0 ] || exit "$status"
+    scratch=$(mktemp -d "$(dirname "$(realpath -m "$target")")/.bundle.XXXXXX") || refuse "can't write beside $target"
+    trap 'rm -rf "$scratch"' EXIT
+    "$tool" "$build" --program "$build/tools/tavbundle.exe" "$build/tavloader.exe" "$release" "$scratch/bundle.exe" ||
+        exit 2
+    # Signed after the payload is appended, so that the signature covers it;
+    # the loader finds its payload from its own headers, not from the end.
+    if [ -n "$key$pkcs12" ]; then
+        sign_program "$scratch/bundle.exe" "$scratch/signed.exe" "the bundle" "signing the bundle failed; no bundle was made" ||
+            exit 1
+        mv "$scratch/signed.exe" "$scratch/bundle.exe"
+    fi
+    mv -f "$scratch/bundle.exe" "$target" || refuse "can't write $target"
+    echo "Wrote the bundle $target"
+    echo "SHA-256: $(sha256sum "$target" | cut -d' ' -f1 | tr a-f A-F)"
+}
+
 pack_release() {
     [ $# -eq 2 ] || refuse "usage: pack RELEASE_FOLDER OUT.zip"
     local release=$1 archive=$2 status
@@ -132,6 +197,8 @@ case "$command" in
         build_release "$@" ;;
     pack)
         pack_release "$@" ;;
+    bundle)
+        bundle_release "$@" ;;
     winget)
         exec /usr/bin/python3 "$here/winget_manifest.py" "$tool" "$build" "$@" ;;
     *)

@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Writes the package manifest of a release archive for the Windows package
-manager (winget), manifest version 1.10.0: the version, installer and
-default-locale files.
+"""Writes the package manifest of a release archive, or of a bundle, for the
+Windows package manager (winget), manifest version 1.10.0: the version,
+installer and default-locale files.
 
-  winget_manifest.py RUN_RELEASE_TOOL BUILD_DIR ARCHIVE --id ID --url URL
+  winget_manifest.py RUN_RELEASE_TOOL BUILD_DIR ARCHIVE|BUNDLE --id ID --url URL
                      [--out DIR] [--publisher TEXT] [--name TEXT]
                      [--license TEXT] [--short-description TEXT]
 
-The archive is unpacked into a scratch folder and the release tool reads
+A zip archive is described as an installer of type zip with setup.exe as
+its nested installer; a bundle (tools/release bundle, a Windows program) as
+an installer of type exe, which takes the same switches and passes on
+setup.exe's exit codes. Either is unpacked into a scratch folder (a bundle
+by itself, with -extract, which checks its payload first), and the release
+tool reads and the release tool reads
 the product's facts from it (the uninstall entry's name, publisher and
 version as setup writes them, Tavlo6.exe's file version). Defaults: the
 publisher and name of the uninstall entry, the licence from the first line
@@ -52,6 +57,9 @@ RETURN_CODES = [
     (1618, "installInProgress"),  # another setup runs
     (3010, "rebootRequiredToFinish"),
 ]
+# A bundle's own: the download is damaged (the package manager has checked
+# its SHA-256 before, so this is a fault to report).
+BUNDLE_RETURN_CODES = [(1620, "contactSupport")]
 
 
 class Refusal(Exception):
@@ -107,7 +115,7 @@ def write_file(folder, name, kind, lines):
     os.replace(scratch, os.path.join(folder, name))
 
 
-def manifest_files(args, facts, sha256):
+def manifest_files(args, facts, sha256, bundle):
     ident = quoted(args.id)
     version = quoted(facts["FileVersion"])
     common = ["PackageIdentifier: %s" % ident, "PackageVersion: %s" % version]
@@ -116,11 +124,16 @@ def manifest_files(args, facts, sha256):
         "ManifestType: version",
         "ManifestVersion: %s" % MANIFEST_VERSION,
     ]
-    installer_file = common + [
-        "InstallerType: zip",
-        "NestedInstallerType: exe",
-        "NestedInstallerFiles:",
-        "- RelativeFilePath: setup.exe",
+    if bundle:
+        installer_file = common + ["InstallerType: exe"]
+    else:
+        installer_file = common + [
+            "InstallerType: zip",
+            "NestedInstallerType: exe",
+            "NestedInstallerFiles:",
+            "- RelativeFilePath: setup.exe",
+        ]
+    installer_file += [
         "Scope: machine",
         "InstallModes:",
         "- interactive",
@@ -137,7 +150,8 @@ def manifest_files(args, facts, sha256):
         "UpgradeBehavior: install",
         "ExpectedReturnCodes:",
     ]
-    for code, response in RETURN_CODES:
+    codes = sorted(RETURN_CODES + (BUNDLE_RETURN_CODES if bundle else []))
+    for code, response in codes:
         installer_file += ["- InstallerReturnCode: %d" % code, "  ReturnResponse: %s" % response]
     installer_file += [
         "AppsAndFeaturesEntries:",
@@ -193,11 +207,19 @@ def run(argv):
         raise Refusal("there is no archive %s" % args.archive)
 
     with open(args.archive, "rb") as packed:
-        sha256 = hashlib.sha256(packed.read()).hexdigest().upper()
+        content = packed.read()
+    sha256 = hashlib.sha256(content).hexdigest().upper()
+    bundle = content[:2] == b"MZ"
     scratch = tempfile.mkdtemp(prefix="tavelon-winget-")
     try:
         release = os.path.join(scratch, "release")
-        release_zip.unpack(args.archive, release)
+        if bundle:
+            run = subprocess.run([args.run_release_tool, args.build, "--program", os.path.abspath(args.archive),
+                                  "-s", "-extract", release], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            if run.returncode != 0 or not os.path.isfile(os.path.join(release, "setup.exe")):
+                raise Refusal("%s is no bundle that unpacks (exit code %d)" % (args.archive, run.returncode))
+        else:
+            release_zip.unpack(args.archive, release)
         facts = read_facts(args.run_release_tool, args.build, release)
         if args.publisher is None:
             args.publisher = facts["Publisher"]
@@ -220,7 +242,7 @@ def run(argv):
         checked("the uninstall entry's " + field, facts[field], 1, 256 if field != "DisplayVersion" else 128)
 
     os.makedirs(args.out, exist_ok=True)
-    files = manifest_files(args, facts, sha256)
+    files = manifest_files(args, facts, sha256, bundle)
     for name, kind, lines in files:
         write_file(args.out, name, kind, lines)
     print("Wrote the manifest of %s %s into %s:" % (args.id, facts["FileVersion"], args.out))

@@ -1,0 +1,67 @@
+// The bundle: one Windows program that carries a whole release. The loader
+// (loader_main.cpp) reads this format and the bundle writer
+// (bundle_writer.cpp) writes it; nothing else knows it.
+//
+//   [the loader's image]      the loader's file as built, ending where its
+//                             last section ends
+//   [trailer, 64 bytes]       right after the image: BundleTrailer below
+//   [payload]                 payloadSize bytes
+//   [anything]                an Authenticode signature, added after the
+//                             payload; the loader never looks at it
+//
+// The loader finds the trailer from its own section table, never from the
+// end of the file, so a signature appended later doesn't move it.
+//
+// The payload is the release as one solid LZMA stream:
+//   5 bytes    LZMA properties (lc/lp/pb, dictionary size)
+//   8 bytes    size of the unpacked stream, little-endian
+//   the LZMA data, without an end marker
+// The unpacked stream is a row of records, folders before what they hold,
+// in the byte order of their names:
+//   'D', name length (16 bits), name          a folder
+//   'F', name length (16 bits), name, size (64 bits), the file's bytes
+//   'E'                                       the end; nothing may follow
+// Names are UTF-8 and relative, their parts joined by "/". All numbers are
+// little-endian.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace bundle {
+
+constexpr char kMagic[8] = {'T', 'A', 'V', 'B', 'N', 'D', 'L', '1'};
+
+#pragma pack(push, 1)
+struct BundleTrailer {
+    char magic[8];
+    uint32_t trailerSize;      // sizeof(BundleTrailer)
+    uint32_t reserved;         // 0
+    uint64_t payloadSize;      // bytes of payload after the trailer
+    unsigned char payloadSha256[32];
+    uint64_t unpackedSize;     // size of the unpacked stream, as in the payload
+};
+#pragma pack(pop)
+static_assert(sizeof(BundleTrailer) == 64, "the trailer is 64 bytes");
+
+constexpr unsigned char kFolderRecord = 'D';
+constexpr unsigned char kFileRecord = 'F';
+constexpr unsigned char kEndRecord = 'E';
+constexpr size_t kLzmaPropsSize = 5;
+constexpr size_t kPayloadHeaderSize = kLzmaPropsSize + 8;
+constexpr size_t kMaxNameLength = 1024;
+// The largest dictionary the loader accepts (it allocates no more than the
+// unpacked stream's size anyway).
+constexpr uint32_t kMaxDictionary = 256u << 20;
+
+// Where the image of a program ends in its file: the end of its headers or
+// of its last section's raw data, whichever is further; 0 when headers (the
+// first headersSize bytes of the file) are no 32-bit PE image.
+uint32_t ImageEnd(const unsigned char* headers, size_t headersSize);
+
+// Whether a record's name may be unpacked: relative, UTF-8, parts of
+// 1..255 bytes joined by "/", none "." or "..", ending in a dot or a space,
+// or holding a control character or one of \ : * ? " < > |.
+bool IsSafeName(const std::string& name);
+
+}  // namespace bundle

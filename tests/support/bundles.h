@@ -1,0 +1,28 @@
+// Bundles for the tests: a release folder appended to the build's loader by
+// the build's bundle writer, and where the parts of a bundle lie.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace testing_support {
+
+// Writes the bundle of releaseFolder to out; false (with a test failure)
+// when the writer fails.
+bool MakeBundle(const std::string& releaseFolder, const std::string& out);
+
+struct BundleLayout {
+    uint64_t trailerOffset = 0;
+    uint64_t payloadOffset = 0;
+    uint64_t payloadSize = 0;
+};
+// Read from the bundle's headers and trailer.
+BundleLayout ReadBundleLayout(const std::string& bundle);
+
+// A copy of the test's stand-in for setup.exe (tools/setup_standin.cpp) as
+// folder\setup.exe, with a manifest-free folder around it.
+void PlaceSetupStandIn(const std::string& folder);
+
+// The folders named Tav* in the temporary folder.
+std::string UnpackFoldersInTemp();
+
+}  // namespace testing_support

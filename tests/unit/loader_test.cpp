@@ -1,0 +1,243 @@
+// The bundle loader's own rules: which names it unpacks, how it reads its
+// command line and hands it on, the private folder it unpacks into, and
+// the removal of that folder.
+#include <gtest/gtest.h>
+
+#include <aclapi.h>
+#include <sddl.h>
+
+#include <string>
+#include <vector>
+
+#include "loader/bundle_format.h"
+#include "loader/loader_command_line.h"
+#include "loader/unpack_folder.h"
+#include "platform/wide_text.h"
+#include "process_runner.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+TEST(BundleNames, OnlyRelativeNamesBelowTheFolderAreUnpacked) {
+    const struct {
+        const char* name;
+        bool safe;
+    } cases[] = {
+        {"setup.exe", true},
+        {"Samples/Harbour.tvs", true},
+        {"a/b/c d.txt", true},
+        {"\xD0\x97\xD0\xB0\xD0\xB3/\xE4\xB8\x8B.txt", true},  // Cyrillic and CJK in UTF-8
+        {"", false},
+        {"../setup.exe", false},
+        {"Samples/../../x", false},
+        {"./x", false},
+        {"/x", false},       // rooted
+        {"x/", false},       // empty last part
+        {"a//b", false},
+        {"C:x", false},      // a drive
+        {"a\\b", false},     // a backslash would be a separator on Windows
+        {"x.", false},       // Windows drops the dot: another file's name
+        {"x ", false},
+        {"con\x01", false},
+        {"a*b", false},
+        {"a?b", false},
+        {"a|b", false},
+        {"\xC3", false},     // not UTF-8
+    };
+    for (const auto& c : cases) EXPECT_EQ(bundle::IsSafeName(c.name), c.safe) << c.name;
+    EXPECT_FALSE(bundle::IsSafeName(std::string(256, 'a')));
+    EXPECT_TRUE(bundle::IsSafeName(std::string(255, 'a')));
+}
+
+TEST(LoaderCommandLine, SetupGetsTheArgumentsAsTypedWithLogAndFolderMadeFull) {
+    const struct {
+        const char* line;
+        const char* setupArguments;
+        bool silent, passive, quiet;
+        const char* log;
+        const char* extract;  // empty: none
+    } cases[] = {
+        {"T6.exe", "", false, false, false, "", ""},
+        {"\"C:\\dl\\T6.exe\" -s", "-s", true, false, true, "", ""},
+        {"T6.exe   -PASSIVE  -allusers", "-PASSIVE  -allusers", true, true, false, "", ""},
+        // Every switch setup.exe knows, and unknown ones, as typed.
+        {"T6.exe -install -s -nodeskico /s -runafter \"x y\" a\\\"b", "-install -s -nodeskico /s -runafter \"x y\" a\\\"b",
+         true, false, true, "", ""},
+        // The log and the install folder are taken from the loader's folder.
+        {"T6.exe -s -log run.log", "-s -log \"C:\\dl\\run.log\"", true, false, true, "C:\\dl\\run.log", ""},
+        {"T6.exe -LOG \"..\\logs\\a b.log\" -s", "-LOG \"C:\\logs\\a b.log\" -s", true, false, true,
+         "C:\\logs\\a b.log", ""},
+        {"T6.exe -log D:\\l.log", "-log \"D:\\l.log\"", false, false, false, "D:\\l.log", ""},
+        {"T6.exe -instdir Apps -s", "-instdir \"C:\\dl\\Apps\" -s", true, false, true, "", ""},
+        {"T6.exe -instdir \"D:\\Apps\\\\\"", "-instdir \"D:\\Apps\\\\\"", false, false, false, "", ""},
+        // -instdir is exact in case, as setup.exe takes it.
+        {"T6.exe -INSTDIR Apps", "-INSTDIR Apps", false, false, false, "", ""},
+        // A log named "-s" doesn't make the run silent in setup.exe either.
+        {"T6.exe -log -s", "-log \"C:\\dl\\-s\"", false, false, false, "C:\\dl\\-s", ""},
+        // The loader's own switch is not handed on.
+        {"T6.exe -extract out -s", "-s", true, false, true, "", "C:\\dl\\out"},
+        {"T6.exe -s -Extract \"E:\\setup files\"", "-s", true, false, true, "", "E:\\setup files"},
+        {"T6.exe -extract", "-extract", false, false, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const loader::LoaderOptions o = loader::ReadLoaderCommandLine(platform::Wide(c.line), L"C:\\dl");
+        EXPECT_EQ(platform::Narrow(o.setupArguments), c.setupArguments);
+        EXPECT_EQ(o.silent, c.silent);
+        EXPECT_EQ(o.passive, c.passive);
+        EXPECT_EQ(o.quiet, c.quiet);
+        EXPECT_EQ(platform::Narrow(o.logPath), c.log);
+        EXPECT_EQ(o.extract, c.extract[0] != '\0');
+        EXPECT_EQ(platform::Narrow(o.extractFolder), c.extract);
+    }
+}
+
+TEST(LoaderCommandLine, QuotedArgumentsReadBackAsTheirText) {
+    for (const wchar_t* text : {L"plain", L"a b", L"C:\\x y\\", L"say \"hi\"", L"\\\\server\\share\\", L""}) {
+        const std::wstring line = L"T6.exe " + loader::QuoteArgument(text) + L" next";
+        const std::vector<loader::Argument> args = loader::SplitArguments(line);
+        ASSERT_EQ(args.size(), 2u) << platform::Narrow(line);
+        EXPECT_EQ(args[0].value, text);
+        EXPECT_EQ(args[1].value, L"next");
+    }
+}
+
+// The access list of a folder as the system reports it (SDDL).
+std::string FolderAccess(const std::wstring& folder) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return "?";
+    LPWSTR text = nullptr;
+    std::string sddl = "?";
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr)) {
+        sddl = platform::Narrow(text);
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return sddl;
+}
+
+// Names from a list, for a folder whose name is known beforehand.
+struct NameList {
+    std::vector<std::wstring> names;
+    size_t next = 0;
+};
+bool NextName(void* context, std::wstring* name) {
+    auto* list = static_cast<NameList*>(context);
+    if (list->next >= list->names.size()) return false;
+    *name = list->names[list->next++];
+    return true;
+}
+
+TEST(PrivateFolder, ANameTakenBeforeIsNeverUsed) {
+    TempFolder parent;
+    // Made beforehand by someone else: a folder with something in it, a
+    // file, and a folder that is a link to another.
+    CreateDirectoryA((parent / "TavFirst").c_str(), nullptr);
+    WriteFileText(parent / "TavFirst\\planted.exe", "planted");
+    WriteFileText(parent / "TavSecond", "a file");
+    NameList list{{L"TavFirst", L"TavSecond", L"TavThird"}};
+    DWORD error = 0;
+    const std::wstring made = loader::MakePrivateFolder(platform::Wide(parent.path()), NextName, &list, &error);
+    EXPECT_EQ(platform::Narrow(made), parent / "TavThird");
+    EXPECT_TRUE(FolderExists(parent / "TavThird"));
+    EXPECT_EQ(ListFolder(parent / "TavThird"), std::vector<std::string>{});
+    EXPECT_EQ(ListFolder(parent / "TavFirst"), std::vector<std::string>{"planted.exe"});
+    EXPECT_EQ(ReadFileText(parent / "TavSecond"), "a file");
+
+    // When every name is taken, no folder.
+    NameList taken{{L"TavFirst", L"TavSecond"}};
+    EXPECT_EQ(loader::MakePrivateFolder(platform::Wide(parent.path()), NextName, &taken, &error), L"");
+}
+
+// The account the test runs as, in the system's text form.
+std::string UserSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "?";
+    unsigned char storage[256];
+    DWORD size = 0;
+    LPWSTR text = nullptr;
+    std::string sid = "?";
+    if (GetTokenInformation(token, TokenUser, storage, sizeof storage, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(storage)->User.Sid, &text)) {
+        sid = platform::Narrow(text);
+        LocalFree(text);
+    }
+    CloseHandle(token);
+    return sid;
+}
+
+// Where Wine differs from Windows: Wine keeps no security descriptor with a
+// folder here (it derives one from the Unix permissions, which give the
+// owner alone access), so the descriptor the folder is made with is checked
+// as the loader builds it, and the folder's access as Wine reports it.
+TEST(PrivateFolder, OnlyAdministratorsSystemAndTheAccountHaveAccess) {
+    loader::PrivateFolderSecurity security;
+    ASSERT_TRUE(security.ok()) << security.error();
+    LPWSTR text = nullptr;
+    ASSERT_TRUE(ConvertSecurityDescriptorToStringSecurityDescriptorW(security.descriptor(), SDDL_REVISION_1,
+                                                                     DACL_SECURITY_INFORMATION, &text, nullptr));
+    const std::string sddl = platform::Narrow(text);
+    LocalFree(text);
+    // Protected (P): nothing inherited from the temporary folder; full
+    // access for the three, passed on to what is made inside.
+    EXPECT_EQ(sddl, "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;FA;;;" + UserSid() + ")");
+
+    TempFolder parent;
+    DWORD error = 0;
+    const std::wstring made = loader::MakePrivateFolder(platform::Wide(parent.path()), loader::RandomFolderName,
+                                                        nullptr, &error);
+    ASSERT_NE(made, L"") << error;
+    const std::string name = platform::Narrow(made.substr(made.find_last_of(L'\\') + 1));
+    EXPECT_EQ(name.size(), 19u) << name;
+    EXPECT_EQ(name.substr(0, 3), "Tav");
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF", 3), std::string::npos) << name;
+    // Another run takes another name.
+    const std::wstring other = loader::MakePrivateFolder(platform::Wide(parent.path()), loader::RandomFolderName,
+                                                         nullptr, &error);
+    EXPECT_NE(other, made);
+    // Nobody else may read or write it; a folder made without the
+    // descriptor lets everyone (WD) read.
+    EXPECT_EQ(FolderAccess(made).find(";;;WD)"), std::string::npos) << FolderAccess(made);
+    CreateDirectoryA((parent / "plain").c_str(), nullptr);
+    EXPECT_NE(FolderAccess(platform::Wide(parent / "plain")).find(";;;WD)"), std::string::npos);
+}
+
+TEST(PrivateFolder, RemovalDeletesLinksButNotWhatTheyPointAt) {
+    TempFolder outside;
+    WriteFileText(outside / "keep.txt", "keep");
+    TempFolder parent;
+    const std::string root = parent / "TavRoot";
+    CreateDirectoryA(root.c_str(), nullptr);
+    CreateDirectoryA((root + "\\sub").c_str(), nullptr);
+    WriteFileText(root + "\\sub\\a.txt", "a");
+    WriteFileText(root + "\\b.txt", "b");
+    SetFileAttributesA((root + "\\b.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    // Where Wine differs from Windows: CreateSymbolicLinkW reports success
+    // and makes nothing; a link of the Linux side (made here with ln through
+    // drive Z:, relative to the folder) shows as a folder link.
+    const std::string target = "../" + outside.path().substr(outside.path().find_last_of('\\') + 1);
+    RunOptions options;
+    options.workingFolder = root;
+    ASSERT_EQ(RunProgram("Z:\\bin\\ln -s ../" + target + " link", options).exitCode, 0u);
+    // A Linux program's end isn't awaited through its handle: wait for its work.
+    for (int i = 0; i < 500 && !FileExists(root + "\\link\\keep.txt"); ++i) Sleep(10);
+    ASSERT_NE(GetFileAttributesA((root + "\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    ASSERT_TRUE(FileExists(root + "\\link\\keep.txt"));
+
+    loader::RemoveTree(platform::Wide(root));
+    // What the link points at is untouched, everything else is gone. (Wine
+    // can't remove a Linux link to a folder through RemoveDirectoryW, which
+    // looks through it and finds it not empty, nor through DeleteFileW; on
+    // Windows the link and the folder go too.)
+    EXPECT_EQ(ReadFileText(outside / "keep.txt"), "keep");
+    EXPECT_EQ(ListFolder(outside.path()), std::vector<std::string>{"keep.txt"});
+    EXPECT_FALSE(FolderExists(root + "\\sub"));
+    EXPECT_FALSE(FileExists(root + "\\b.txt"));
+}
+
+}  // namespace
