@@ -292,8 +292,9 @@ TEST(BrowseCallback, OpensOnTheDestinationAndKeepsABadNameOpen) {
         shown = text;
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
-    EXPECT_EQ(CFolderDlg::BrowseCallbackProc(browser, BFFM_VALIDATEFAILEDA,
-                                             reinterpret_cast<LPARAM>("C:\\No such"), 0),
+    // The wide browser reports a bad name in UTF-16.
+    EXPECT_EQ(CFolderDlg::BrowseCallbackProc(browser, BFFM_VALIDATEFAILEDW,
+                                             reinterpret_cast<LPARAM>(L"C:\\Нет такой"), 0),
               1);
     answer.join();
     EXPECT_NE(shown.find("You have entered and invalid folder name."), std::string::npos) << shown;
