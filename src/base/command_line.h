@@ -50,6 +50,11 @@ bool WaitRequested(const ArgList& args);
 // uninstaller that waits for it); 0 when there is none or it isn't a number.
 unsigned long WaiterProcessId(const ArgList& args);
 
+// The two handle values that follow the uninstaller's process id after
+// "-waiter" ("-waiter PID DONE FAILED"); false when either is missing or no
+// number.
+bool WaiterEvents(const ArgList& args, unsigned long* done, unsigned long* failed);
+
 // The process's own arguments as the run-time library split them, without
 // the "-log" pair (WithoutLogSwitch).
 ArgList ProcessArgs();

@@ -9,6 +9,7 @@
 #include "base/exit_codes.h"
 #include "base/product.h"
 #include "base/setup_state.h"
+#include "platform/argument_quoting.h"
 #include "platform/deferred_ops.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
@@ -24,7 +25,6 @@ constexpr const char kCopyPrefix[] = "uni";
 constexpr const char kSelfDeleteSwitch[] = "-delself";
 constexpr const char kSilentSwitch[] = "-s";
 constexpr const char kLogSwitch[] = "-log";
-constexpr const char kWaiterSwitch[] = "-waiter";
 
 // GetTempFileNameA's folder may be at most MAX_PATH - 14 characters long:
 // the name it adds (prefix, hex number, ".tmp") and the terminator must
@@ -69,22 +69,26 @@ int StartUninstall(bool waitForRemoval) {
     // ended before its first instruction would otherwise stay for good.
     DeleteAtRestart(copyPath);
 
-    std::string commandLine = platform::QuoteIfNeeded(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
-                              platform::QuoteIfNeeded(ownPath);
-    if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
-    // The copy appends to the same log, named in full.
-    if (runlog::Active())
-        commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteIfNeeded(runlog::Path());
-    // Made before the copy starts, so that its report can't come too early.
+    // Each argument quoted as the C runtime reads it back (a log path that
+    // ends with a backslash would otherwise swallow what follows), and the
+    // program's own switches before the ones a person gave.
+    std::string commandLine = platform::QuoteArgument(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
+                              platform::QuoteArgument(ownPath);
+    // Made before the copy starts, so that its report can't come too early;
+    // the copy inherits the two events, which have no names to be taken.
     std::unique_ptr<CRemovalWait> wait;
     if (waitForRemoval) {
         wait.reset(new CRemovalWait());
         if (!wait->valid()) return NotHandedOver("the events to wait on can't be made");
-        commandLine += platform::FormatText(" %s %lu", kWaiterSwitch,
-                                            static_cast<unsigned long>(GetCurrentProcessId()));
+        commandLine += ' ' + wait->Switch();
     }
+    if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
+    // The copy appends to the same log, named in full.
+    if (runlog::Active())
+        commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteArgument(runlog::Path());
     runlog::Writef("starting the temporary copy: %s", commandLine.c_str());
-    platform::KernelHandle copy = platform::StartProcess(copyPath.c_str(), commandLine);
+    platform::KernelHandle copy =
+        platform::StartProcess(copyPath.c_str(), commandLine, nullptr, wait != nullptr);
     if (!copy) return NotHandedOver("the temporary copy can't be started");
     if (wait) {
         runlog::Write("waiting for the temporary copy to finish the removal");
