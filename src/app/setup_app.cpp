@@ -36,7 +36,10 @@ namespace {
     bool refused = false;
     const int outcome = RemoveInstallationOf(uninstallerPath, waiterPid, report, &refused);
     if (!g_setup.silent)
-        AppMessageBox(LoadResString(refused ? IDS_NOT_THE_INSTALLATION : IDS_UNINSTALLED), MB_OK);
+        AppMessageBox(LoadResString(refused                          ? IDS_NOT_THE_INSTALLATION
+                                    : outcome == exitcode::kSuccess ? IDS_UNINSTALLED
+                                                                    : IDS_NOT_UNINSTALLED),
+                      MB_OK);
     const int code = waiterPid != 0 || refused ? outcome : exitcode::kSuccess;
     LogExitCode(code);
     exit(code);

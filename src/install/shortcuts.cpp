@@ -63,10 +63,15 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
 
     // SetPath gives S_FALSE for a target that doesn't exist yet; only a real
     // failure is worth the user's attention.
-    if (FAILED(link->SetPath(WithoutQuotes(target).c_str())))
-        AppMessageBox("SetPath failed!", MB_OK);
-    if (FAILED(link->SetDescription("")))
-        AppMessageBox("SetDescription failed!", MB_OK);
+    // No box stops a silent or passive run: nobody is there to answer it.
+    if (FAILED(link->SetPath(WithoutQuotes(target).c_str()))) {
+        runlog::Writef("shortcut target NOT set: %s", target.c_str());
+        if (!g_setup.silent) AppMessageBox("SetPath failed!", MB_OK);
+    }
+    if (FAILED(link->SetDescription(""))) {
+        runlog::Writef("shortcut description NOT set: %s", linkPath.c_str());
+        if (!g_setup.silent) AppMessageBox("SetDescription failed!", MB_OK);
+    }
 
     wchar_t widePath[MAX_PATH];
     if (MultiByteToWideChar(CP_ACP, 0, linkPath.c_str(), -1, widePath, MAX_PATH) == 0)

@@ -6,6 +6,7 @@
 #include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
+#include "platform/deferred_ops.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
 #include "wizard/agreement_dlg.h"
@@ -227,11 +228,18 @@ void CSetupDlg::InstallEnded() {
     page.ShowDlgItem(IDC_WAIT_TEXT, false);
     m_progress.Show(false);
     page.ShowDlgItem(IDC_RUN_AFTER, true);
-    // "Run Tavelon" can only start a product that is there.
+    // "Run Tavelon" can only start a product that is there, and not while
+    // some of its files wait for the restart: it would run old and new
+    // files together.
     const std::string productFile = g_setup.installDir + product::kMainExeSuffix;
-    ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER),
-                   platform::PathExists(productFile) && !platform::FolderExists(productFile));
-    if (!g_setup.installFailed) {
+    const bool restartPending = RestartOperationsRegistered();
+    if (restartPending) CheckDlgButton(page.GetSafeHwnd(), IDC_RUN_AFTER, BST_UNCHECKED);
+    ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER), !restartPending && platform::PathExists(productFile) &&
+                                                       !platform::FolderExists(productFile));
+    if (!g_setup.installFailed && restartPending) {
+        page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_AFTER_RESTART));
+        page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_RESTART_BEFORE_RUN));
+    } else if (!g_setup.installFailed) {
         page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
         page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_PRESS_FINISH));
     } else {
