@@ -7,6 +7,7 @@
 #include "framework/message_box.h"
 #include "framework/string_table.h"
 #include "platform/deferred_ops.h"
+#include "wizard/session_end.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
 #include "wizard/agreement_dlg.h"
@@ -194,6 +195,10 @@ void CSetupDlg::InstallStep() {
 
 bool CSetupDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     if (!m_installing) return false;
+    if (HandleSessionEnd(m_hWnd, msg, wParam, m_installThread.get())) {
+        result = TRUE;
+        return true;
+    }
     if (m_progress.OnMessage(msg, wParam, lParam)) {
         result = TRUE;
         return true;
@@ -217,6 +222,7 @@ bool CSetupDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resul
 void CSetupDlg::InstallEnded() {
     if (m_installThread) WaitForSingleObject(m_installThread.get(), INFINITE);
     m_installThread.reset();
+    AllowSessionEnd(m_hWnd);
     DropQueuedInput();
     m_installing = false;
 

@@ -134,6 +134,28 @@ TEST_F(WizardProgress, WindowAnswersWhileTheBarMovesWithTheWork) {
     EXPECT_EQ(wizard().ExitCode(), 0u);
 }
 
+// Windows asks before it ends the session: refused while the install runs
+// (Windows then shows the reason and waits), allowed once it is done.
+TEST_F(WizardProgress, EndOfTheSessionWaitsForTheInstall) {
+    OpenOnReadyPage();
+    {
+        InstallHold hold(wizard(), InstallHold::kPartWay);
+        ASSERT_TRUE(hold.armed());
+        wizard().PostClick(Button(IDOK));
+        ASSERT_TRUE(hold.WaitUntilHeld()) << "the install didn't get part-way";
+
+        DWORD_PTR result = 1;
+        ASSERT_TRUE(Answers(wizard().frame(), WM_QUERYENDSESSION, 0, 0, &result));
+        EXPECT_EQ(result, 0u) << "the session may end in the middle of the install";
+    }
+    ASSERT_TRUE(wizard().WaitForInstallEnd());
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(Answers(wizard().frame(), WM_QUERYENDSESSION, 0, 0, &result));
+    EXPECT_NE(result, 0u) << "the finished install still holds the session";
+    ASSERT_TRUE(wizard().Click(Button(IDOK)));
+    EXPECT_TRUE(wizard().WaitForEnd());
+}
+
 // Enter and a click on Next, made while the install holds the window, are
 // not taken for Finish once it ends: the finished page stays until Finish
 // is pressed after it.
