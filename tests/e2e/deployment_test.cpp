@@ -211,7 +211,7 @@ TEST_F(Deployment, LogThatCantBeWrittenChangesNothing) {
 // The copy of a waiting removal, found among the prefix's processes.
 platform::KernelHandle FindCopy(const std::string& tempFolder) {
     for (const std::string& name : TempCopies(tempFolder))
-        for (DWORD id : FindProcessesByExeName(name))
+        for (DWORD id : FindProcessesByExeName(name.substr(name.find_last_of('\\') + 1)))
             if (HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id))
                 return platform::KernelHandle(h);
     return platform::KernelHandle();

@@ -5,6 +5,10 @@
 // that isn't done. Linux links stand in for junctions (linux_link.h).
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -130,6 +134,31 @@ TEST_F(RemovalTrust, EventsMadeFirstByAnotherProcessDontEndTheWait) {
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
     EXPECT_FALSE(FileExists(dir + "\\Tavlo6.exe"));
+}
+
+TEST_F(RemovalTrust, CopyRunsFromAFolderOfItsOwn) {
+    // Every program of the user may write the temporary folder: the copy,
+    // which runs with administrator rights, lies in a new folder of its own
+    // there, made with rights that let only SYSTEM and the administrators
+    // change it. (Wine keeps no security descriptor for files: it reads
+    // back one made from the Linux owner and mode, so the rights themselves
+    // can't be checked here; on Windows they are the folder's only ones.)
+    const std::vector<std::string> listed = ListFolder(TempPath());
+    const std::set<std::string> before(listed.begin(), listed.end());
+    UninstallRun run = RunUninstaller("\"" + uninstaller + "\" -s", "C:\\", {});
+    ASSERT_FALSE(run.copyPath.empty());
+    EXPECT_EQ(run.copyExit, 0u);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+
+    const std::string folder = run.copyPath.substr(0, run.copyPath.find_last_of('\\'));
+    ASSERT_EQ(folder.rfind(TempPath() + "tav", 0), 0u) << run.copyPath;
+    EXPECT_EQ(before.count(folder.substr(TempPath().size())), 0u) << "a folder that was there before";
+    EXPECT_EQ(ListFolder(folder), std::vector<std::string>{run.copyPath.substr(folder.size() + 1)});
+    // Both go at the next start of Windows, the copy first.
+    const std::vector<std::string> pending = PendingFileOperations();
+    ASSERT_GE(pending.size(), 4u);
+    EXPECT_EQ(pending[0], "\\??\\" + run.copyPath);
+    EXPECT_EQ(pending[2], "\\??\\" + folder);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(Uninstall, TemporaryFolderWithASpaceIsQuoted) {
 
     UninstallRun run = UninstallWith(" -s", {});
 
-    ASSERT_EQ(run.copyPath.rfind(temp + "\\uni", 0), 0u) << run.copyPath;
+    ASSERT_EQ(run.copyPath.rfind(temp + "\\tav", 0), 0u) << run.copyPath;
     EXPECT_EQ(run.copyCommandLine, "\"" + run.copyPath + "\" -delself \"" + m_uninstaller + "\" -s");
     EXPECT_EQ(run.copyExit, 0u);
     ExpectInstallationRemoved();
@@ -286,9 +286,11 @@ TEST_F(Uninstall, CopyEndedBeforeItRunsAnythingGoesAtTheNextRestart) {
     EXPECT_TRUE(FileExists(m_uninstaller));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
     EXPECT_TRUE(FileExists(copy));
-    EXPECT_EQ(PendingFileOperations(), (std::vector<std::string>{"\\??\\" + copy, ""}));
+    const std::string folder = copy.substr(0, copy.find_last_of('\\'));
+    EXPECT_EQ(PendingFileOperations(), (std::vector<std::string>{"\\??\\" + copy, "", "\\??\\" + folder, ""}));
     SimulateRestart();
     EXPECT_FALSE(FileExists(copy));
+    EXPECT_FALSE(FolderExists(folder));
 }
 
 TEST_F(Uninstall, WaitingUninstallerGivesTheCopysUnknownEndAsFailure) {
