@@ -8,6 +8,10 @@ constexpr char kCaption[] = "Tavelon Setup";
 constexpr char kConfirmUninstall[] =
     "This will completely uninstall Tavelon 6.\nDo you want to continue?";
 constexpr char kUninstalled[] = "Tavelon 6 has been completely uninstalled from this computer.";
+constexpr char kInstalledAfterRestart[] =
+    "Tavelon 6 has been installed, but some of its files are replaced only when Windows restarts.";
+constexpr char kRestartBeforeRun[] =
+    "Restart Windows before you start Tavelon. Press the Finish button to exit this installation.";
 constexpr char kNotUninstalled[] =
     "Tavelon 6 could not be uninstalled completely: some of its files or settings are still on this computer.";
 constexpr char kNotTheInstallation[] =

@@ -236,4 +236,33 @@ TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
     }
 }
 
+// A file of the install folder held open can only be swapped at the next
+// start of Windows: the page says so, and doesn't offer to start a product
+// whose old and new files would run together.
+TEST_F(WizardProgress, FinishedPageTellsOfFilesWaitingForTheRestart) {
+    const std::string dir = DefaultInstallDir();
+    CreateFolderChain(dir);
+    ASSERT_TRUE(FolderExists(dir));
+    WriteFileText(dir + "\\readme.txt", "an older read-me");
+    platform::KernelHandle held(CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+
+    OpenOnReadyPage();
+    ASSERT_TRUE(wizard().Click(Button(IDOK)));
+    ASSERT_TRUE(wizard().WaitForInstallEnd());
+    ExpectFrameState(wizard(), kFinishedPage);
+    HWND page = wizard().Page();
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_TEXT)), expected::kInstalledAfterRestart);
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_HINT)), expected::kRestartBeforeRun);
+    const HWND runAfter = GetDlgItem(page, IDC_RUN_AFTER);
+    EXPECT_TRUE(WizardRun::Shown(runAfter));
+    EXPECT_FALSE(WizardRun::Enabled(runAfter));
+    EXPECT_EQ(WizardRun::Check(runAfter), BST_UNCHECKED);
+    ASSERT_TRUE(wizard().Click(Button(IDOK)));
+    ASSERT_TRUE(wizard().WaitForEnd());
+    EXPECT_EQ(wizard().ExitCode(), 3010u);
+    EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());
+}
+
 }  // namespace
