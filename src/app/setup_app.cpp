@@ -18,6 +18,7 @@
 #include "platform/file_version.h"
 #include "platform/handles.h"
 #include "platform/run_log.h"
+#include "platform/wide_text.h"
 #include "base/product.h"
 #include "install/install_location.h"
 #include "uninstall/removal_handshake.h"
@@ -32,11 +33,15 @@ namespace {
 // The temporary copy's whole life: it removes the installation whose
 // uninstaller started it, and leaves its own file to the next restart. It
 // ends with 0, or with the removal's outcome for an uninstaller that waits.
-[[noreturn]] void RunSelfDeletingCopy(const std::string& uninstallerPath, unsigned long waiterPid) {
+[[noreturn]] void RunSelfDeletingCopy(const std::string& uninstallerPath, unsigned long waiterPid,
+                                      const RemovalReport& report) {
     bool refused = false;
-    const int outcome = RemoveInstallationOf(uninstallerPath, waiterPid, &refused);
+    const int outcome = RemoveInstallationOf(uninstallerPath, waiterPid, report, &refused);
     if (!g_setup.silent)
-        AppMessageBox(LoadResString(refused ? IDS_NOT_THE_INSTALLATION : IDS_UNINSTALLED), MB_OK);
+        AppMessageBox(LoadResString(refused                          ? IDS_NOT_THE_INSTALLATION
+                                    : outcome == exitcode::kSuccess ? IDS_UNINSTALLED
+                                                                    : IDS_NOT_UNINSTALLED),
+                      MB_OK);
     const int code = waiterPid != 0 || refused ? outcome : exitcode::kSuccess;
     LogExitCode(code);
     exit(code);
@@ -54,9 +59,15 @@ bool StillRegistered() {
 // How long the copy waits for a waiting uninstaller to end after its report.
 constexpr DWORD kUninstallerEndWait = 60000;
 
+// How often, and how far apart, the copy tries to remove the emptied install
+// folder after deleting the waiting uninstaller's file.
+constexpr int kFolderTries = 30;
+constexpr DWORD kFolderTryPause = 100;
+
 }  // namespace
 
-int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waiterPid, bool* refused) {
+int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waiterPid,
+                         const RemovalReport& report, bool* refused) {
     // Registered before the wait: a copy ended in its first second (killed,
     // or closed by a second uninstaller that counts it as a running
     // instance) must still go at the next restart.
@@ -71,7 +82,7 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
     // command line) would make the current folder the install folder.
     if (!platform::IsFullPath(folder)) {
         runlog::Writef("nothing removed: \"%s\" has no full folder part", uninstallerPath.c_str());
-        if (waiter) ReportRemoval(waiterPid, exitcode::kFailure);
+        if (waiter) ReportRemoval(report, exitcode::kFailure);
         return exitcode::kFailure;
     }
     // Checked again here, not only by the uninstaller: a copy may be
@@ -79,7 +90,15 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
     if (!IsRemovableInstallation(uninstallerPath, ModulePath())) {
         runlog::Writef("nothing removed: %s is not the product's installation", folder.c_str());
         if (refused != nullptr) *refused = true;
-        if (waiter) ReportRemoval(waiterPid, exitcode::kFailure);
+        if (waiter) ReportRemoval(report, exitcode::kFailure);
+        return exitcode::kFailure;
+    }
+    // With no installation registered, "-delself" could name any file: only
+    // a byte copy of this program is taken for the uninstaller then.
+    const bool anyFile = PreviousInstallDir().empty();
+    if (anyFile && !SameFileContent(uninstallerPath, ModulePath())) {
+        runlog::Writef("%s NOT deleted: it is no copy of this program", uninstallerPath.c_str());
+        if (waiter) ReportRemoval(report, exitcode::kFailure);
         return exitcode::kFailure;
     }
     if (!waiter) DeleteUninstaller(uninstallerPath);  // a locked uninstaller just stays
@@ -87,12 +106,23 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
     const int outcome = StillRegistered() ? exitcode::kFailure : exitcode::kSuccess;
     if (!waiter) return outcome;
 
-    ReportRemoval(waiterPid, outcome);
+    ReportRemoval(report, outcome);
     // The uninstaller's file can go only once its process has ended; then
     // the install folder, which it alone kept, goes as well when empty.
     WaitForSingleObject(waiter.get(), kUninstallerEndWait);
+    waiter.reset();
     if (!DeleteUninstaller(uninstallerPath)) DeleteAtRestart(uninstallerPath);
-    if (RemoveDirectoryW(platform::Wide(folder).c_str())) runlog::Writef("removed folder %s", folder.c_str());
+    // The ended uninstaller's image may be let go a moment after its process
+    // is signalled (Wine under emulation: the deleted file stays listed
+    // until then), so an emptied folder is tried for a little while.
+    for (int tries = 0; tries < kFolderTries; ++tries) {
+        if (RemoveDirectoryW(platform::Wide(folder).c_str())) {
+            runlog::Writef("removed folder %s", folder.c_str());
+            break;
+        }
+        if (GetLastError() != ERROR_DIR_NOT_EMPTY) break;
+        platform::Calls().sleep(kFolderTryPause);
+    }
     return outcome;
 }
 
@@ -140,7 +170,14 @@ BOOL CSetupApp::InitInstance() {
             LogExitCode(m_exitCode);
             return FALSE;
         }
-        RunSelfDeletingCopy(args[2], WaiterProcessId(args));
+        unsigned long done = 0;
+        unsigned long failed = 0;
+        RemovalReport report;
+        if (WaiterEvents(args, &done, &failed)) {
+            report.done = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(done));
+            report.failed = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(failed));
+        }
+        RunSelfDeletingCopy(args[2], WaiterProcessId(args), report);
     }
 
     m_hInstance = GetModuleHandleW(nullptr);

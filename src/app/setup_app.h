@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/win_app.h"
+#include "uninstall/removal_handshake.h"
 
 class CSetupApp : public CWinApp {
 public:
@@ -27,8 +28,12 @@ std::string InstanceQuestion(int others);
 // product's uninstall entry is still there. Nothing is deleted or removed,
 // and *refused (when given) is set, when the folder is not the product's
 // installation (IsRemovableInstallation).
+// The report goes through the events the waiting uninstaller handed down.
+// With no installation registered, nothing at all is done (1603) unless
+// the uninstaller's file is a byte copy of this program: "-delself" may
+// name any file.
 int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waiterPid = 0,
-                         bool* refused = nullptr);
+                         const RemovalReport& report = RemovalReport(), bool* refused = nullptr);
 
 // Deletes the uninstaller's file; false when it stays.
 bool DeleteUninstaller(const std::string& uninstallerPath);

@@ -73,19 +73,41 @@ bool WaitRequested(const ArgList& args) {
     return false;
 }
 
-unsigned long WaiterProcessId(const ArgList& args) {
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
-        if (!platform::EqualsNoCase(args[i], kWaiterSwitch)) continue;
-        const std::string& number = args[i + 1];
-        if (number.empty() || number.size() > 10) return 0;
-        unsigned long long pid = 0;
-        for (char c : number) {
-            if (c < '0' || c > '9') return 0;
-            pid = pid * 10 + static_cast<unsigned>(c - '0');
-        }
-        return pid > 0xFFFFFFFFull ? 0 : static_cast<unsigned long>(pid);
+namespace {
+
+// A decimal number of at most 32 bits; false for anything else.
+bool ReadNumber(const std::string& number, unsigned long* value) {
+    if (number.empty() || number.size() > 10) return false;
+    unsigned long long n = 0;
+    for (char c : number) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + static_cast<unsigned>(c - '0');
     }
+    if (n > 0xFFFFFFFFull) return false;
+    *value = static_cast<unsigned long>(n);
+    return true;
+}
+
+// The position of the first "-waiter"; 0 when there is none.
+size_t WaiterSwitchAt(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], kWaiterSwitch)) return i;
     return 0;
+}
+
+}  // namespace
+
+unsigned long WaiterProcessId(const ArgList& args) {
+    const size_t at = WaiterSwitchAt(args);
+    unsigned long pid = 0;
+    if (at == 0 || at + 1 >= args.size() || !ReadNumber(args[at + 1], &pid)) return 0;
+    return pid;
+}
+
+bool WaiterEvents(const ArgList& args, unsigned long* done, unsigned long* failed) {
+    const size_t at = WaiterSwitchAt(args);
+    return at != 0 && at + 3 < args.size() && ReadNumber(args[at + 2], done) &&
+           ReadNumber(args[at + 3], failed);
 }
 
 ArgList SplitCommandLine(const std::string& line) {

@@ -50,6 +50,11 @@ bool WaitRequested(const ArgList& args);
 // uninstaller that waits for it); 0 when there is none or it isn't a number.
 unsigned long WaiterProcessId(const ArgList& args);
 
+// The two handle values that follow the uninstaller's process id after
+// "-waiter" ("-waiter PID DONE FAILED"); false when either is missing or no
+// number.
+bool WaiterEvents(const ArgList& args, unsigned long* done, unsigned long* failed);
+
 // A command line split into arguments by the C run-time library's rules, in
 // UTF-8: the program path (argument 0) runs to the closing quote when it
 // starts with one, else to the first space or tab; after it, arguments are

@@ -8,10 +8,10 @@ CSingleLock::CSingleLock(CMutex& mutex, bool lockNow) : m_mutex(mutex) {
     if (lockNow) Lock();
 }
 
-bool CSingleLock::Lock() {
+bool CSingleLock::Lock(DWORD timeoutMs) {
     if (m_locked) return true;
     if (!m_mutex.valid()) return false;
-    DWORD r = WaitForSingleObject(m_mutex.handle(), INFINITE);
+    DWORD r = WaitForSingleObject(m_mutex.handle(), timeoutMs);
     m_locked = (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED);
     return m_locked;
 }

@@ -26,9 +26,10 @@ public:
     CSingleLock(const CSingleLock&) = delete;
     CSingleLock& operator=(const CSingleLock&) = delete;
 
-    // Waits without a time-out. A mutex left abandoned by a process that
-    // ended while holding it counts as obtained.
-    bool Lock();
+    // Waits at most timeoutMs (without a limit by default). A mutex left
+    // abandoned by a process that ended while holding it counts as
+    // obtained; false when the time ran out.
+    bool Lock(DWORD timeoutMs = INFINITE);
     void Unlock();
     bool IsLocked() const { return m_locked; }
 

@@ -24,6 +24,7 @@
 #include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
+#include "platform/deferred_ops.h"
 #include "platform/run_log.h"
 #include "resources/resource.h"
 #include "wizard/progress_window.h"
@@ -193,6 +194,11 @@ int RunInstall() {
 
     SetCurrentDirectoryW(platform::Wide(g_setup.installDir).c_str());
     if (WebPageWanted()) OpenProductWebPage();
-    if (g_setup.runAfter) StartProduct();
+    // Files that wait for the restart would make the product run with old
+    // and new files together.
+    if (g_setup.runAfter && RestartOperationsRegistered())
+        runlog::Write("Tavelon NOT started: some of its files are replaced only at the next restart");
+    else if (g_setup.runAfter)
+        StartProduct();
     return 0;
 }

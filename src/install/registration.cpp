@@ -14,10 +14,12 @@
 
 void RegisterProduct() {
     const std::string& dir = g_setup.installDir;
-    WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kAllUsersValue,
-                   g_setup.allUsers ? product::kAllUsersYes : product::kAllUsersNo);
-    WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kPathValue, dir);
-    WriteRegString(HKEY_LOCAL_MACHINE, product::kAppPathKey, nullptr, dir + product::kMainExeSuffix);
+    bool written =
+        WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kAllUsersValue,
+                       g_setup.allUsers ? product::kAllUsersYes : product::kAllUsersNo);
+    written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kPathValue, dir);
+    written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kAppPathKey, nullptr,
+                              dir + product::kMainExeSuffix);
 
     // Windows runs UninstallString as a command line, so a path with spaces
     // ("C:\Program Files\...") has to be quoted or it would start the wrong
@@ -35,13 +37,16 @@ void RegisterProduct() {
         {"URLInfoAbout", product::kWebSite},
     };
     // Each write is attempted even when an earlier one failed (no write
-    // access to HKEY_LOCAL_MACHINE): the install goes on regardless.
+    // access to HKEY_LOCAL_MACHINE): the install goes on, but it isn't
+    // complete. Without its entry the product can't be removed, and a
+    // deployment tool that looks for the entry finds nothing: 1603.
     for (const auto& value : uninstallEntry)
-        WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
-    WriteUninstallDetails();
+        written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+    written &= WriteUninstallDetails();
+    if (!written) g_setup.installFailed = true;
 }
 
-void WriteUninstallDetails() {
+bool WriteUninstallDetails() {
     const std::string& dir = g_setup.installDir;
     SYSTEMTIME today;
     GetLocalTime(&today);
@@ -55,8 +60,9 @@ void WriteUninstallDetails() {
         // The switch that waits makes the command's end the removal's end.
         {"QuietUninstallString", '"' + dir + product::kUninstallerSuffix + "\" -s -wait"},
     };
+    bool written = true;
     for (const auto& value : texts)
-        WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+        written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
 
     // Kilobytes, rounded up; a size beyond a DWORD's range is capped.
     const unsigned long long kilobytes = (g_setup.placedBytes + 1023) / 1024;
@@ -69,5 +75,6 @@ void WriteUninstallDetails() {
         {"NoRepair", 1},
     };
     for (const auto& value : numbers)
-        WriteRegDword(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+        written &= WriteRegDword(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+    return written;
 }

@@ -8,7 +8,8 @@
 // last two at least two digits), "Publisher", "UninstallString" (the
 // uninstaller's path in double quotes) and "URLInfoAbout". Reads installDir,
 // allUsers and version of g_setup. A failed write is passed over; the rest
-// are still attempted. Then WriteUninstallDetails.
+// are still attempted. Then WriteUninstallDetails. When any write failed,
+// g_setup.installFailed is set: the install is not complete (1603).
 void RegisterProduct();
 
 // The uninstall entry's further values, which deployment tools and the
@@ -16,5 +17,5 @@ void RegisterProduct();
 // (installDir), "InstallDate" (today, yyyymmdd, local time),
 // "QuietUninstallString" (the quoted uninstaller with " -s -wait"), and as
 // REG_DWORD "EstimatedSize" (placedBytes in KB, rounded up), "NoModify" and
-// "NoRepair" (1). Failed writes are passed over.
-void WriteUninstallDetails();
+// "NoRepair" (1). Failed writes are passed over; false when any failed.
+bool WriteUninstallDetails();

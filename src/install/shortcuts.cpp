@@ -64,10 +64,15 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
 
     // SetPath gives S_FALSE for a target that doesn't exist yet; only a real
     // failure is worth the user's attention.
-    if (FAILED(link->SetPath(platform::Wide(WithoutQuotes(target)).c_str())))
-        AppMessageBox("SetPath failed!", MB_OK);
-    if (FAILED(link->SetDescription(L"")))
-        AppMessageBox("SetDescription failed!", MB_OK);
+    // No box stops a silent or passive run: nobody is there to answer it.
+    if (FAILED(link->SetPath(platform::Wide(WithoutQuotes(target)).c_str()))) {
+        runlog::Writef("shortcut target NOT set: %s", target.c_str());
+        if (!g_setup.silent) AppMessageBox("SetPath failed!", MB_OK);
+    }
+    if (FAILED(link->SetDescription(L""))) {
+        runlog::Writef("shortcut description NOT set: %s", linkPath.c_str());
+        if (!g_setup.silent) AppMessageBox("SetDescription failed!", MB_OK);
+    }
 
     if (workingFolder != nullptr) link->SetWorkingDirectory(platform::Wide(workingFolder).c_str());
 

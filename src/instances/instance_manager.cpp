@@ -9,6 +9,20 @@ const char kListMutexPrefix[] = "COXInstanceManager_InstanceList_Mutex_";
 const char kAdditionalMutexPrefix[] = "COXInstanceManager_Additional_Mutex_";
 const char kMappingPrefix[] = "COXInstanceManager_FileMap_";
 
+// Any process of the session can open the list's mutex and keep it: the
+// lock is held for microseconds by the product and this program, so after
+// this long the list counts as unreachable rather than hanging the run.
+constexpr DWORD kListLockWait = 5000;
+
+// Whether a listed id names no running process: none has it (ended, or an
+// id that never was), or it has ended. A process this one may not look at
+// stays listed.
+bool HasEnded(DWORD pid) {
+    platform::KernelHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+    return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+}
+
 DWORD RoundUp(DWORD size, DWORD granularity) {
     if (granularity == 0) return size;
     return (size + granularity - 1) / granularity * granularity;
@@ -78,7 +92,7 @@ COXInstanceManager::COXInstanceManager(const char* name)
         // reset. Without the lock the list can't be guarded at all, so it
         // stays unreachable rather than unguarded.
         CSingleLock lock(m_listMutex);
-        if (!lock.Lock()) return;
+        if (!lock.Lock(kListLockWait)) return;
         // Opening the existing mutex left 183 behind; only the mapping's own
         // answer may count.
         SetLastError(ERROR_SUCCESS);
@@ -104,7 +118,7 @@ template <typename Work>
 bool COXInstanceManager::WithLockedList(Work work) {
     if (!MapListView()) return false;
     CSingleLock lock(m_listMutex);
-    if (!lock.Lock()) {
+    if (!lock.Lock(kListLockWait)) {
         UnmapListView();
         return false;
     }
@@ -154,6 +168,25 @@ bool COXInstanceManager::RemoveInstance(DWORD pid) {
     return removed;
 }
 
+int COXInstanceManager::RemoveEndedInstances() {
+    int removed = 0;
+    WithLockedList([&](InstanceBlock& block) {
+        const DWORD count = ListedCount(block);
+        DWORD kept = 0;
+        for (DWORD i = 0; i < count; ++i) {
+            const DWORD pid = block.instancePids[i];
+            if (HasEnded(pid)) {
+                ++removed;
+                continue;
+            }
+            block.instancePids[kept++] = pid;
+        }
+        for (DWORD i = kept; i < count; ++i) block.instancePids[i] = 0;
+        block.instanceCount = static_cast<LONG>(kept);
+    });
+    return removed;
+}
+
 void COXInstanceManager::ResetInstanceList() {
     WithLockedList([](InstanceBlock& block) {
         block.listInitMark = 1;
@@ -176,4 +209,7 @@ bool COXInstanceManager::MapListView() {
 
 void COXInstanceManager::UnmapListView() { m_listView.reset(); }
 
-int CountInstances() { return g_instances.CountInstances(); }
+int CountInstances() {
+    g_instances.RemoveEndedInstances();
+    return g_instances.CountInstances();
+}

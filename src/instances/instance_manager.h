@@ -25,7 +25,8 @@ struct InstanceBlock {
 
 // Every operation on the block maps the list part, takes the list mutex
 // (a mutex left abandoned by a process that died holding it counts as
-// obtained), works, unmaps and unlocks. Without a mapping, a view or the
+// obtained; one held longer than 5 s by anyone fails the operation),
+// works, unmaps and unlocks. Without a mapping, a view or the
 // mutex, an operation fails at once: count 0, no ids, no add, no remove.
 class COXInstanceManager : public CObject {
 public:
@@ -57,6 +58,10 @@ public:
     bool RemoveInstance(DWORD pid);
     // Mark 1, count 0, every id 0.
     void ResetInstanceList();
+    // Takes every process that has ended (killed, crashed, or ended without
+    // leaving, as the uninstaller does at its hand-over) off the list, the
+    // others keeping their order; nobody is told. Returns how many went.
+    int RemoveEndedInstances();
     // The unowned, non-tool top-level window of pid whose title begins with
     // "Tavelon"; null when there is none.
     static HWND FindInstanceWindow(DWORD pid);
@@ -85,5 +90,6 @@ private:
 // The setup process's own membership, built before the application object.
 extern COXInstanceManager g_instances;
 
-// Listed processes of the setup process's list, this one included.
+// Listed processes of the setup process's list, this one included, after
+// the ended ones were taken off it.
 int CountInstances();

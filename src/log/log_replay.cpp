@@ -14,7 +14,12 @@
 #include "platform/paths.h"
 #include "platform/registry_access.h"
 #include "platform/run_log.h"
+#include "log/shortcut_folders.h"
+#include "log/standard_shortcut_places.h"
+#include "framework/string_table.h"
+#include "platform/reparse_points.h"
 #include "platform/wide_text.h"
+#include "resources/resource.h"
 
 namespace {
 
@@ -37,8 +42,9 @@ std::string DeletableShortcut(const char* logged, const std::vector<std::string>
     if (link.size() <= n ||
         !platform::EqualsNoCase(link.substr(link.size() - n), kShortcutExtension))
         return std::string();
+    // A group folder swapped for a link would lead the deletion elsewhere.
     for (const std::string& folder : folders)
-        if (platform::IsInsideFolder(link, folder)) return link;
+        if (platform::IsInsideFolder(link, folder) && !platform::LinkBelow(folder, link)) return link;
     return std::string();
 }
 
@@ -56,7 +62,7 @@ void RemoveGroupFolder(const char* logged, const std::vector<std::string>& progr
     for (;;) {
         for (const std::string& programs : holders)
             if (!platform::IsInsideFolder(folder, programs)) return;
-        if (!RemoveDirectoryW(platform::Wide(folder).c_str())) return;
+        if (platform::IsReparsePoint(folder) || !RemoveDirectoryW(platform::Wide(folder).c_str())) return;
         folder = platform::ParentFolder(folder);
     }
 }
@@ -73,24 +79,37 @@ bool DeleteProductFile(const std::string& path) {
     return deleted;
 }
 
-// Deletes the default-named shortcut and program group below the three
-// Shell Folders values of one key. A folder whose path with the appended
-// name wouldn't fit a path buffer is left alone.
-void SweepShellFolders(HKEY shellFolders, const char* startup, const char* desktop,
-                       const char* programs) {
-    const std::string linkName = std::string("\\") + product::kName + ".lnk";
-    for (const char* valueName : {startup, desktop}) {
-        std::string folder = ShellFolderValue(shellFolders, valueName);
-        if (folder.empty()) continue;
-        std::string link = folder + linkName;
-        if (platform::FitsPathBuffer(link)) DeleteFileW(platform::Wide(link).c_str());
-    }
-    std::string programsFolder = ShellFolderValue(shellFolders, programs);
-    if (programsFolder.empty()) return;
-    std::string group = programsFolder + "\\" + product::kDefaultGroup + "\\";
-    if (!platform::FitsPathBuffer(group)) return;
-    DeleteMatching("*.*", group);
-    RemoveDirectoryW(platform::Wide(group).c_str());
+// The shortcut files the installer makes in a program group: nothing else
+// in a folder of that name is the program's to delete.
+std::vector<std::string> GroupShortcutNames() {
+    std::vector<std::string> names;
+    for (UINT id : {IDS_PRODUCT_NAME, IDS_HELP_LINK, IDS_README_LINK, IDS_UNINSTALL_LINK})
+        names.push_back(LoadResString(id) + kShortcutExtension);
+    return names;
+}
+
+// Deletes folder\name when it is a plain file reached without a link or
+// junction below folder (folder itself is trusted by the caller).
+void DeleteOwnShortcut(const std::string& folder, const std::string& name) {
+    const std::string link = folder + "\\" + name;
+    if (!platform::FitsPathBuffer(link) || platform::LinkBelow(folder, link)) return;
+    if (DeleteFileW(platform::Wide(link).c_str()))
+        runlog::Writef("deleted shortcut %s", link.c_str());
+}
+
+// The default-named shortcut in the startup and desktop folders and the
+// program group's shortcuts of one profile; the group folder goes when that
+// empties it. A group folder that is a link or junction is left alone.
+void SweepPlaces(const ShortcutPlaces& places, const std::vector<std::string>& groupNames) {
+    const std::string linkName = std::string(product::kName) + kShortcutExtension;
+    for (const std::string* folder : {&places.startup, &places.desktop})
+        if (!folder->empty()) DeleteOwnShortcut(*folder, linkName);
+    if (places.programs.empty()) return;
+    const std::string group = places.programs + "\\" + product::kDefaultGroup;
+    if (!platform::FitsPathBuffer(group) || platform::LinkBelow(places.programs, group)) return;
+    for (const std::string& name : groupNames) DeleteOwnShortcut(group, name);
+    if (RemoveDirectoryW(platform::Wide(group).c_str()))
+        runlog::Writef("removed folder %s", group.c_str());
 }
 
 }  // namespace
@@ -143,7 +162,9 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
         if (const char* sub = EntryArgument(line, logentry::kMakeDir)) {
             // Only a folder below the one replayed: not it, nor one above.
             const std::string path = platform::PathInsideFolder(folder, sub);
-            if (!path.empty() && RemoveDirectoryW(platform::Wide(path).c_str()))
+            // RemoveDirectory would remove a junction put in the folder's place.
+            if (!path.empty() && !platform::LinkBelow(folder, path) &&
+                RemoveDirectoryW(platform::Wide(path).c_str()))
                 runlog::Writef("removed folder %s", path.c_str());
         }
     }
@@ -155,6 +176,15 @@ int DeleteMatching(const std::string& name, const std::string& folder) {
     std::string searchFolder;
     std::string mask;
     if (!platform::SplitPatternInsideFolder(folder, name, &searchFolder, &mask)) return 0;
+    // Never through a link or junction: whoever may change the folder could
+    // have put one in place of the folder or of a subfolder, and every
+    // deletion would then land where it points.
+    if (platform::IsReparsePoint(folder) ||
+        (platform::IsInsideFolder(searchFolder, folder) && platform::LinkBelow(folder, searchFolder))) {
+        runlog::Writef("NOT deleted %s in %s: a link or junction is on the way", mask.c_str(),
+                       searchFolder.c_str());
+        return 0;
+    }
     WIN32_FIND_DATAW found;
     platform::FindHandle find(FindFirstFileW(platform::Wide(searchFolder + '\\' + mask).c_str(), &found));
     if (!find) return 0;
@@ -165,6 +195,9 @@ int DeleteMatching(const std::string& name, const std::string& folder) {
         // attributes are left alone: "." and ".." name the searched folder
         // and its parent, such as the user's programs folder.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        // A file link is left alone too: clearing its attributes could reach
+        // the file it points to.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         const std::string path = searchFolder + '\\' + platform::Narrow(found.cFileName);
         if (platform::FitsPathBuffer(path) && platform::IsInsideFolder(path, folder) &&
             DeleteProductFile(path))
@@ -174,24 +207,6 @@ int DeleteMatching(const std::string& name, const std::string& folder) {
 }
 
 void RemoveStandardShortcuts() {
-    platform::RegKey common;
-    if (OpenRegKey(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, KEY_QUERY_VALUE,
-                   common.receive()) == ERROR_SUCCESS)
-        SweepShellFolders(common.get(), product::kCommonStartup, product::kCommonDesktop,
-                          product::kCommonPrograms);
-    common.reset();
-
-    std::string profile;
-    for (DWORD index = 0; EnumRegSubkey(HKEY_USERS, index, &profile); ++index) {
-        // Another user's profile refuses full access to a non-administrator;
-        // it is skipped like a profile without Shell Folders.
-        platform::RegKey user;
-        if (OpenRegKey(HKEY_USERS, profile, KEY_ALL_ACCESS, user.receive()) != ERROR_SUCCESS)
-            continue;
-        platform::RegKey shellFolders;
-        if (OpenRegKey(user.get(), product::kShellFoldersKey, KEY_ALL_ACCESS,
-                       shellFolders.receive()) == ERROR_SUCCESS)
-            SweepShellFolders(shellFolders.get(), product::kUserStartup, product::kUserDesktop,
-                              product::kUserPrograms);
-    }
+    const std::vector<std::string> groupNames = GroupShortcutNames();
+    for (const ShortcutPlaces& places : StandardShortcutPlaces()) SweepPlaces(places, groupNames);
 }

@@ -21,15 +21,18 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
 
 // Deletes the files matching name (which may begin with a subfolder and hold
 // wildcards in its last component) in folder, read-only and hidden ones
-// included; folders that match are neither entered, removed nor changed.
-// Returns how many went. Nothing is deleted when the name's folder part,
-// resolved, leaves folder (platform::SplitPatternInsideFolder), when folder
-// is empty, or when the search path or a match's path is over 259
-// characters.
+// included; folders that match are neither entered, removed nor changed,
+// and neither are file links. Returns how many went. Nothing is deleted
+// when the name's folder part, resolved, leaves folder
+// (platform::SplitPatternInsideFolder), when folder is empty, when folder
+// or a folder between it and the searched one is a link or junction, or
+// when the search path or a match's path is over 259 characters.
 int DeleteMatching(const std::string& name, const std::string& folder);
 
 // Deletes "Tavelon 6.lnk" from the startup and desktop folders and the
-// "Tavelon 6" group from the programs folder, for all users and for every
-// profile loaded under HKEY_USERS. A Shell Folders value whose path with the
-// appended name would exceed 259 characters is skipped.
+// four group shortcuts the installer makes from the "Tavelon 6" group of the
+// programs folder, then the group folder when that empties it, for all
+// users, the current user and every other profile loaded under HKEY_USERS
+// (StandardShortcutPlaces: only folders that can be trusted). Nothing else
+// is deleted, and nothing through a link or junction below those folders.
 void RemoveStandardShortcuts();

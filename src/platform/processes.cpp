@@ -2,19 +2,24 @@
 #include "platform/wide_text.h"
 
 
+#include "platform/wide_text.h"
+
 namespace platform {
 
-KernelHandle StartProcess(const char* program, const std::string& commandLine, const char* folder) {
+KernelHandle StartProcess(const char* program, const std::string& commandLine, const char* folder,
+                          bool inheritHandles) {
     // CreateProcessW may write into its command line.
-    std::wstring writable = Wide(commandLine);
+    const std::wstring wide = Wide(commandLine);
+    std::vector<wchar_t> writable(wide.begin(), wide.end());
     writable.push_back(L'\0');
+    const std::wstring wideProgram = program != nullptr ? Wide(program) : std::wstring();
+    const std::wstring wideFolder = folder != nullptr ? Wide(folder) : std::wstring();
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started = {};
-    const std::wstring programW = program ? Wide(program) : std::wstring();
-    const std::wstring folderW = folder ? Wide(folder) : std::wstring();
-    if (!CreateProcessW(program ? programW.c_str() : nullptr, &writable[0], nullptr, nullptr, FALSE,
-                        0, nullptr, folder ? folderW.c_str() : nullptr, &startup, &started))
+    if (!CreateProcessW(program != nullptr ? wideProgram.c_str() : nullptr, writable.data(), nullptr,
+                        nullptr, inheritHandles ? TRUE : FALSE, 0, nullptr,
+                        folder != nullptr ? wideFolder.c_str() : nullptr, &startup, &started))
         return KernelHandle();
     KernelHandle thread(started.hThread);
     return KernelHandle(started.hProcess);

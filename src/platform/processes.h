@@ -6,12 +6,14 @@
 
 namespace platform {
 
-// Starts commandLine (argument 0 included) with this process's environment
-// and without handing any handle down, and doesn't wait for it. program
-// names the executable, or is null to take it from the command line;
-// folder is the new process's current folder, or null for this process's
-// own. Returns the new process, or no handle when it couldn't be started.
+// Starts commandLine (argument 0 included) with this process's environment,
+// and doesn't wait for it. program names the executable, or is null to take
+// it from the command line; folder is the new process's current folder, or
+// null for this process's own. No handle is handed down unless
+// inheritHandles is set: then every handle this process made inheritable
+// goes to the new process under the same value. Returns the new process, or
+// no handle when it couldn't be started.
 KernelHandle StartProcess(const char* program, const std::string& commandLine,
-                          const char* folder = nullptr);
+                          const char* folder = nullptr, bool inheritHandles = false);
 
 }  // namespace platform

@@ -18,6 +18,33 @@ std::string& LogPath() {
     return path;
 }
 
+// The log, opened once for the whole run.
+platform::KernelHandle& LogFile() {
+    static platform::KernelHandle file;
+    return file;
+}
+
+// Opens path for appending when it is a plain file on a disk, made if
+// missing; no handle otherwise. A device name ("COM1", "NUL", "\\.\pipe\x")
+// is refused before it is opened, since opening one may block; a folder, a
+// link or anything that turns out not to be a disk file is let go again.
+platform::KernelHandle OpenPlainFile(const std::string& path) {
+    if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("\\\\?\\", 0) == 0) return platform::KernelHandle();
+    // FILE_APPEND_DATA alone writes: every write lands at the end, also when
+    // another process appended since; OPEN_ALWAYS never truncates. The link
+    // itself is opened, not what it points to, so that it can be refused.
+    platform::KernelHandle file(CreateFileW(
+        platform::Wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return platform::KernelHandle();
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file.get(), &info) ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return platform::KernelHandle();
+    return file;
+}
+
 std::string TimeStamp() {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -29,9 +56,13 @@ std::string TimeStamp() {
 
 void Start(const std::string& path) {
     LogPath().clear();
+    LogFile().reset();
     if (path.empty()) return;
     const std::string full = platform::FullPath(path);
     if (full.empty() || !platform::FitsPathBuffer(full)) return;
+    platform::KernelHandle file = OpenPlainFile(full);
+    if (!file) return;
+    LogFile() = std::move(file);
     LogPath() = full;
 }
 
@@ -49,15 +80,8 @@ void Write(const std::string& text) {
     for (char& c : line)
         if (c == '\r' || c == '\n') c = ' ';
     line += "\r\n";
-    // FILE_APPEND_DATA alone: every write lands at the end, also when
-    // another process appended since; OPEN_ALWAYS never truncates.
-    platform::KernelHandle file(CreateFileW(platform::Wide(LogPath()).c_str(), FILE_APPEND_DATA,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file) {
-        DWORD written = 0;
-        WriteFile(file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    }
+    DWORD written = 0;
+    WriteFile(LogFile().get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     SetLastError(lastError);
 }
 

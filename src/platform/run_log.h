@@ -11,8 +11,12 @@
 namespace runlog {
 
 // Starts logging to path, made full from the current folder now (the run
-// changes its current folder later). An empty path, or one that doesn't
-// fit a path buffer once full, starts nothing.
+// changes its current folder later), and opens it once for the whole run
+// (made when missing, appended to otherwise). Only a plain file on a disk is
+// taken: an empty path, one that doesn't fit a path buffer once full, a
+// device name ("COM1", "NUL", "\\.\pipe\..."; refused before opening, which
+// could block), a folder, a link, or a file that can't be opened starts
+// nothing. Starting again closes the log started before.
 void Start(const std::string& path);
 
 // Whether a log was started in this process.
@@ -21,10 +25,9 @@ bool Active();
 // The full path of the started log; empty when none was.
 const std::string& Path();
 
-// Appends "yyyy-mm-dd hh:mm:ss.mmm [pid] text" and a line break. The file
-// is opened for appending for each line and closed again, so that other
-// processes writing the same log interleave whole lines. Line breaks inside
-// text are written as spaces.
+// Appends "yyyy-mm-dd hh:mm:ss.mmm [pid] text" and a line break, in one
+// write to the end of the file, so that other processes writing the same
+// log interleave whole lines. Line breaks inside text are written as spaces.
 void Write(const std::string& text);
 
 // printf-style Write; nothing is formatted when no log was started.

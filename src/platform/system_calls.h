@@ -3,6 +3,7 @@
 // through this table; a test swaps an entry and restores it.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 
 namespace platform {
 
@@ -12,6 +13,9 @@ struct SystemCalls {
     // full disk, which Wine can't easily be made to have.
     BOOL(WINAPI* copyFile)(LPCWSTR, LPCWSTR, BOOL) = CopyFileW;
     VOID(WINAPI* sleep)(DWORD) = Sleep;
+    // The known folders of the current user and of all users: a test points
+    // them at folders of its own without letting the shell rewrite its keys.
+    HRESULT(WINAPI* folderPath)(HWND, int, HANDLE, DWORD, LPWSTR) = SHGetFolderPathW;
 };
 
 SystemCalls& Calls();

@@ -7,21 +7,34 @@
 
 namespace {
 
-std::string EventName(unsigned long pid, const char* what) {
-    return platform::FormatText("Orvane.Tavelon6.Removal%s.%lu", what, pid);
+// Manual reset: a report set before the wait begins is still seen.
+// Inheritable, so that the copy gets it under the same handle value.
+HANDLE MakeInheritableEvent() {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateEventW(&inherit, TRUE, FALSE, nullptr);
 }
 
-constexpr char kDone[] = "Done";
-constexpr char kFailed[] = "Failed";
+// The exit codes a copy ends with on its own; any other (a kill, a crash)
+// says nothing about the removal.
+int CopyOutcome(DWORD code) {
+    switch (code) {
+        case exitcode::kSuccess:
+        case exitcode::kFailure:
+        case exitcode::kInstallInProgress:
+            return static_cast<int>(code);
+        default:
+            return exitcode::kFailure;
+    }
+}
 
 }  // namespace
 
-CRemovalWait::CRemovalWait() {
-    const unsigned long self = GetCurrentProcessId();
-    // Manual reset: a report set before the wait begins is still seen.
-    m_done.reset(CreateEventW(nullptr, TRUE, FALSE, platform::Wide(EventName(self, kDone)).c_str()));
-    m_failed.reset(
-        CreateEventW(nullptr, TRUE, FALSE, platform::Wide(EventName(self, kFailed)).c_str()));
+CRemovalWait::CRemovalWait() : m_done(MakeInheritableEvent()), m_failed(MakeInheritableEvent()) {}
+
+std::string CRemovalWait::Switch() const {
+    return platform::FormatText("-waiter %lu %lu %lu", static_cast<unsigned long>(GetCurrentProcessId()),
+                                static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(m_done.get())),
+                                static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(m_failed.get())));
 }
 
 int CRemovalWait::Wait(HANDLE copy) const {
@@ -29,22 +42,19 @@ int CRemovalWait::Wait(HANDLE copy) const {
     const DWORD which = WaitForMultipleObjects(3, handles, FALSE, INFINITE);
     if (which == WAIT_OBJECT_0) return exitcode::kSuccess;
     if (which == WAIT_OBJECT_0 + 1) return exitcode::kFailure;
-    // The copy ended without a report: it removed nothing it could vouch for.
     DWORD code = 0;
     if (which == WAIT_OBJECT_0 + 2 && GetExitCodeProcess(copy, &code)) {
         runlog::Writef("the temporary copy ended without a report, with code %lu",
                        static_cast<unsigned long>(code));
-        return static_cast<int>(code);
+        return CopyOutcome(code);
     }
     return exitcode::kFailure;
 }
 
-void ReportRemoval(unsigned long waiterPid, int outcome) {
+void ReportRemoval(const RemovalReport& report, int outcome) {
     const bool done = outcome == exitcode::kSuccess;
-    platform::KernelHandle event(
-        OpenEventW(EVENT_MODIFY_STATE, FALSE,
-                   platform::Wide(EventName(waiterPid, done ? kDone : kFailed)).c_str()));
-    if (event) SetEvent(event.get());
-    runlog::Writef("removal %s reported to the waiting uninstaller (process %lu)%s",
-                   done ? "done" : "FAILED", waiterPid, event ? "" : ": it no longer waits");
+    const HANDLE event = done ? report.done : report.failed;
+    const bool reported = event != nullptr && SetEvent(event);
+    runlog::Writef("removal %s reported to the waiting uninstaller%s", done ? "done" : "FAILED",
+                   reported ? "" : ": its event can't be set");
 }

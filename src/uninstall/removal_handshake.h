@@ -1,8 +1,9 @@
 // An uninstaller started with "-wait" and its temporary copy: the copy does
 // the removal while the uninstaller waits, tells it the outcome, and deletes
 // the uninstaller's file once its process has ended. They meet through two
-// named events named after the uninstaller's process id, made by the
-// uninstaller before it starts the copy.
+// events without names, which the uninstaller makes and the copy inherits:
+// a named event could be made first, already set, by any process of the
+// session, and the uninstaller would report a removal still under way.
 #pragma once
 #include <windows.h>
 
@@ -13,14 +14,20 @@
 // The uninstaller's side.
 class CRemovalWait {
 public:
-    // Makes this process's two events; valid() is false when either can't
-    // be made.
+    // Makes the two events, inheritable; valid() is false when either
+    // can't be made.
     CRemovalWait();
     bool valid() const { return m_done.valid() && m_failed.valid(); }
 
+    // The copy's switch and its values: "-waiter PID DONE FAILED", this
+    // process's id and the two events' handle values.
+    std::string Switch() const;
+
     // Waits until the copy reports (0 for a completed removal, 1603 for one
-    // that left the product registered) or ends without a report (its exit
-    // code then, 1603 when that can't be read).
+    // that left the product registered) or ends without a report: its exit
+    // code then when it is one the copy gives (0, 1603, 1618), else 1603 (a
+    // copy killed from outside ends with 1, and removed nothing it could
+    // vouch for).
     int Wait(HANDLE copy) const;
 
 private:
@@ -28,6 +35,12 @@ private:
     platform::KernelHandle m_failed;
 };
 
-// The copy's side: reports outcome (0 or any other code: failed) to the
-// uninstaller of process waiterPid. Nothing happens when its events are gone.
-void ReportRemoval(unsigned long waiterPid, int outcome);
+// The copy's side: the handles it inherited, as its command line names them.
+struct RemovalReport {
+    HANDLE done = nullptr;
+    HANDLE failed = nullptr;
+};
+
+// Reports outcome (0, or any other code: failed) through the event of
+// report. Nothing happens when the handle isn't one this process holds.
+void ReportRemoval(const RemovalReport& report, int outcome);

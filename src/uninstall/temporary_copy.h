@@ -4,7 +4,9 @@
 #include <string>
 
 // Whether path names a "uni*.tmp" file (at least one character between,
-// any letter case) directly in the temporary folder (GetTempPathA), the
-// two folders compared as platform::SamePath compares them. False when the
-// temporary folder can't be read.
+// any letter case) in the folder the uninstaller makes for it directly in
+// the temporary folder (GetTempPathW; "tav" and eight characters), or
+// directly in the temporary folder, the folders compared as
+// platform::SamePath compares them. False when the temporary folder can't
+// be read.
 bool IsTemporaryCopyPath(const std::string& path);

@@ -1,6 +1,7 @@
 #include "uninstall/uninstall_driver.h"
 
 #include <windows.h>
+#include <sddl.h>
 #include <shlobj.h>
 
 #include <cstdlib>
@@ -9,11 +10,13 @@
 #include "base/exit_codes.h"
 #include "base/product.h"
 #include "base/setup_state.h"
+#include "platform/argument_quoting.h"
 #include "platform/deferred_ops.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
 #include "platform/run_log.h"
+#include "platform/wide_text.h"
 #include "log/log_replay.h"
 #include "uninstall/registry_cleanup.h"
 #include "uninstall/removal_handshake.h"
@@ -25,27 +28,60 @@ constexpr const char kCopyPrefix[] = "uni";
 constexpr const char kSelfDeleteSwitch[] = "-delself";
 constexpr const char kSilentSwitch[] = "-s";
 constexpr const char kLogSwitch[] = "-log";
-constexpr const char kWaiterSwitch[] = "-waiter";
+
+// The copy's own folder in the temporary folder: "tav" and eight hex digits.
+constexpr size_t kCopyFolderChars = 11;
 
 // GetTempFileNameW's folder may be at most MAX_PATH - 14 characters long:
 // the name it adds (prefix, hex number, ".tmp") and the terminator must
-// still fit its 260-byte result.
-constexpr DWORD kTempNameRoom = 14;
+// still fit its 260-byte result. The copy's folder and its separator come
+// before that name.
+constexpr DWORD kTempNameRoom = 14 + kCopyFolderChars + 1;
 
-// The temporary folder, or empty when a temporary name made in it wouldn't
-// fit a path buffer.
+// Only SYSTEM and administrators may change the copy's folder, and nothing
+// is inherited from the user's temporary folder.
+constexpr wchar_t kCopyFolderSecurity[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+
+// The temporary folder, or empty when a temporary name made in a folder of
+// its own in it wouldn't fit a path buffer.
 std::string TempFolder() {
     wchar_t folder[MAX_PATH] = {0};
-    DWORD n = GetTempPathW(MAX_PATH, folder);
+    const DWORD n = GetTempPathW(MAX_PATH, folder);
     if (n == 0 || n > MAX_PATH - kTempNameRoom) return std::string();
     return platform::Narrow(folder, n);
+}
+
+// A new folder for the copy in the temporary folder, which every program of
+// the user may write: the copy runs with administrator rights, so it is
+// written where only administrators and SYSTEM may change it, and the
+// folder is held open until the copy runs, so that it can't be renamed and
+// replaced meanwhile. Empty when none can be made (an existing folder of the
+// name is never taken: someone else may have made it).
+std::string MakeCopyFolder(const std::string& temp, platform::KernelHandle* held) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSecurity, SDDL_REVISION_1,
+                                                              &descriptor, nullptr))
+        return std::string();
+    SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
+    std::string made;
+    const DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (DWORD attempt = 0; attempt < 16 && made.empty(); ++attempt) {
+        const std::string folder =
+            temp + platform::FormatText("tav%08lx", static_cast<unsigned long>(seed + attempt * 7919));
+        if (CreateDirectoryW(platform::Wide(folder).c_str(), &security)) made = folder;
+    }
+    LocalFree(descriptor);
+    if (made.empty()) return made;
+    held->reset(CreateFileW(platform::Wide(made).c_str(), FILE_LIST_DIRECTORY,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return made;
 }
 
 // A fresh, empty "uni*.tmp" file in folder; empty when none can be made.
 std::string MakeTempCopyName(const std::string& folder) {
     wchar_t name[MAX_PATH] = {0};
-    if (GetTempFileNameW(platform::Wide(folder).c_str(), platform::Wide(kCopyPrefix).c_str(), 0,
-                         name) == 0)
+    if (GetTempFileNameW(platform::Wide(folder).c_str(), platform::Wide(kCopyPrefix).c_str(), 0, name) == 0)
         return std::string();
     return platform::Narrow(name);
 }
@@ -59,35 +95,48 @@ int NotHandedOver(const std::string& why) {
 }  // namespace
 
 int StartUninstall(bool waitForRemoval) {
-    const std::string folder = TempFolder();
-    if (folder.empty()) return NotHandedOver("the temporary folder's path is too long");
+    const std::string temp = TempFolder();
+    if (temp.empty()) return NotHandedOver("the temporary folder's path is too long");
+    platform::KernelHandle heldFolder;
+    const std::string folder = MakeCopyFolder(temp, &heldFolder);
+    if (folder.empty()) return NotHandedOver("no folder for the copy can be made in " + temp);
     const std::string copyPath = MakeTempCopyName(folder);
-    if (copyPath.empty()) return NotHandedOver("no temporary file can be made in " + folder);
+    if (copyPath.empty()) {
+        RemoveDirectoryW(platform::Wide(folder).c_str());
+        return NotHandedOver("no temporary file can be made in " + folder);
+    }
     // ModulePath is empty when the own path doesn't fit a path buffer. A
     // failed or partial copy can't be started; its temporary file stays.
     const std::string ownPath = ModulePath();
-    if (ownPath.empty() || !CopyFileW(platform::Wide(ownPath).c_str(), platform::Wide(copyPath).c_str(), FALSE))
+    if (ownPath.empty() ||
+        !CopyFileW(platform::Wide(ownPath).c_str(), platform::Wide(copyPath).c_str(), FALSE))
         return NotHandedOver("the uninstaller can't be copied to " + copyPath);
     // The copy registers its own deletion too, but only once it runs: one
-    // ended before its first instruction would otherwise stay for good.
+    // ended before its first instruction would otherwise stay for good. Its
+    // folder goes after it, once empty.
     DeleteAtRestart(copyPath);
+    DeleteAtRestart(folder);
 
-    std::string commandLine = platform::QuoteIfNeeded(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
-                              platform::QuoteIfNeeded(ownPath);
-    if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
-    // The copy appends to the same log, named in full.
-    if (runlog::Active())
-        commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteIfNeeded(runlog::Path());
-    // Made before the copy starts, so that its report can't come too early.
+    // Each argument quoted as the C runtime reads it back (a log path that
+    // ends with a backslash would otherwise swallow what follows), and the
+    // program's own switches before the ones a person gave.
+    std::string commandLine = platform::QuoteArgument(copyPath) + ' ' + kSelfDeleteSwitch + ' ' +
+                              platform::QuoteArgument(ownPath);
+    // Made before the copy starts, so that its report can't come too early;
+    // the copy inherits the two events, which have no names to be taken.
     std::unique_ptr<CRemovalWait> wait;
     if (waitForRemoval) {
         wait.reset(new CRemovalWait());
         if (!wait->valid()) return NotHandedOver("the events to wait on can't be made");
-        commandLine += platform::FormatText(" %s %lu", kWaiterSwitch,
-                                            static_cast<unsigned long>(GetCurrentProcessId()));
+        commandLine += ' ' + wait->Switch();
     }
+    if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
+    // The copy appends to the same log, named in full.
+    if (runlog::Active())
+        commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteArgument(runlog::Path());
     runlog::Writef("starting the temporary copy: %s", commandLine.c_str());
-    platform::KernelHandle copy = platform::StartProcess(copyPath.c_str(), commandLine);
+    platform::KernelHandle copy =
+        platform::StartProcess(copyPath.c_str(), commandLine, nullptr, wait != nullptr);
     if (!copy) return NotHandedOver("the temporary copy can't be started");
     if (wait) {
         runlog::Write("waiting for the temporary copy to finish the removal");

@@ -8,6 +8,8 @@
 #include "framework/string_table.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/reparse_points.h"
+#include "platform/wide_text.h"
 #include "resources/resource.h"
 #include "platform/wide_text.h"
 
@@ -71,16 +73,20 @@ void CFolderDlg::OnBrowse() {
 
     // The browser can only open on a folder that exists; one made here just
     // for that goes again afterwards (so does one that was there, empty).
+    // A link or junction is never removed: RemoveDirectory would take it
+    // away whatever it points to, as for an install folder relocated so.
     CreateDirectoryW(platform::Wide(g_setup.installDir).c_str(), nullptr);
     LPITEMIDLIST picked = SHBrowseForFolderW(&info);
-    RemoveDirectoryW(platform::Wide(g_setup.installDir).c_str());
+    if (!platform::IsReparsePoint(g_setup.installDir))
+        RemoveDirectoryW(platform::Wide(g_setup.installDir).c_str());
     if (picked == nullptr) return;
 
     wchar_t path[MAX_PATH] = L"";
     if (SHGetPathFromIDListW(picked, path)) {
         const std::string folder = platform::Narrow(path);
-        // A folder just made in the browser: the install makes it again.
-        RemoveDirectoryW(platform::Wide(folder).c_str());
+        // A folder just made in the browser: the install makes it again. A
+        // junction the person picked stays.
+        if (!platform::IsReparsePoint(folder)) RemoveDirectoryW(platform::Wide(folder).c_str());
         if (HoldsOldVersion(folder)) {
             AppMessageBox(LoadResString(IDS_OLD_VERSION_FOLDER), MB_OK);
         } else {

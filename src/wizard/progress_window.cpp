@@ -8,6 +8,7 @@
 #include "platform/handles.h"
 #include "platform/wide_text.h"
 #include "wizard/progress_view.h"
+#include "wizard/session_end.h"
 #include "resources/resource.h"
 
 namespace {
@@ -36,8 +37,10 @@ INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LP
     WindowRun* run = reinterpret_cast<WindowRun*>(GetWindowLongPtrW(window, DWLP_USER));
     if (run == nullptr) return FALSE;
     if (run->progress.OnMessage(message, wParam, lParam)) return TRUE;
+    if (HandleSessionEnd(window, message, wParam, run->thread.get())) return TRUE;
     if (message == kInstallEndMessage) {
         if (run->thread) WaitForSingleObject(run->thread.get(), INFINITE);
+        AllowSessionEnd(window);
         run->progress.Complete();
         EndDialog(window, IDOK);
         return TRUE;

@@ -6,6 +6,8 @@
 #include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
+#include "platform/deferred_ops.h"
+#include "wizard/session_end.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
 #include "wizard/agreement_dlg.h"
@@ -193,6 +195,10 @@ void CSetupDlg::InstallStep() {
 
 bool CSetupDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
     if (!m_installing) return false;
+    if (HandleSessionEnd(m_hWnd, msg, wParam, m_installThread.get())) {
+        result = TRUE;
+        return true;
+    }
     if (m_progress.OnMessage(msg, wParam, lParam)) {
         result = TRUE;
         return true;
@@ -216,6 +222,7 @@ bool CSetupDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resul
 void CSetupDlg::InstallEnded() {
     if (m_installThread) WaitForSingleObject(m_installThread.get(), INFINITE);
     m_installThread.reset();
+    AllowSessionEnd(m_hWnd);
     DropQueuedInput();
     m_installing = false;
 
@@ -227,11 +234,18 @@ void CSetupDlg::InstallEnded() {
     page.ShowDlgItem(IDC_WAIT_TEXT, false);
     m_progress.Show(false);
     page.ShowDlgItem(IDC_RUN_AFTER, true);
-    // "Run Tavelon" can only start a product that is there.
+    // "Run Tavelon" can only start a product that is there, and not while
+    // some of its files wait for the restart: it would run old and new
+    // files together.
     const std::string productFile = g_setup.installDir + product::kMainExeSuffix;
-    ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER),
-                   platform::PathExists(productFile) && !platform::FolderExists(productFile));
-    if (!g_setup.installFailed) {
+    const bool restartPending = RestartOperationsRegistered();
+    if (restartPending) CheckDlgButton(page.GetSafeHwnd(), IDC_RUN_AFTER, BST_UNCHECKED);
+    ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER), !restartPending && platform::PathExists(productFile) &&
+                                                       !platform::FolderExists(productFile));
+    if (!g_setup.installFailed && restartPending) {
+        page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_AFTER_RESTART));
+        page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_RESTART_BEFORE_RUN));
+    } else if (!g_setup.installFailed) {
         page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
         page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_PRESS_FINISH));
     } else {

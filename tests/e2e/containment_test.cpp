@@ -109,8 +109,11 @@ protected:
             if (_stricmp(path.c_str(), own.c_str()) == 0 ||
                 _strnicmp(path.c_str(), (own + "\\").c_str(), own.size() + 1) == 0)
                 return true;
+        // The copy lies in a folder of its own, which stays with it.
+        const std::string copyFolder = copyPath.substr(0, copyPath.find_last_of('\\'));
         return _stricmp(path.c_str(), m_desktopLink.c_str()) == 0 ||
-               (!copyPath.empty() && _stricmp(path.c_str(), copyPath.c_str()) == 0);
+               (!copyPath.empty() && (_stricmp(path.c_str(), copyPath.c_str()) == 0 ||
+                                      _stricmp(path.c_str(), copyFolder.c_str()) == 0));
     }
 
     // Every file and folder outside the installation is as it was before
@@ -157,10 +160,11 @@ protected:
         EXPECT_FALSE(FileExists(m_desktopLink));
         EXPECT_TRUE(FolderExists(m_programs));
         ExpectOutsideUnchanged(run.copyPath);
-        // The copy's deletion, registered by the uninstaller as it wrote the
-        // copy, and by the copy as it started.
+        // The copy's deletion and its folder's, registered by the uninstaller
+        // as it wrote the copy, and the copy's again by the copy as it started.
         const std::string copy = "\\??\\" + run.copyPath;
-        EXPECT_EQ(PendingFileOperations(), (Lines{copy, "", copy, ""}));
+        const std::string folder = copy.substr(0, copy.find_last_of('\\'));
+        EXPECT_EQ(PendingFileOperations(), (Lines{copy, "", folder, "", copy, ""}));
     }
 
     std::string m_installDir;

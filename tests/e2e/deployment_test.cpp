@@ -211,7 +211,7 @@ TEST_F(Deployment, LogThatCantBeWrittenChangesNothing) {
 // The copy of a waiting removal, found among the prefix's processes.
 platform::KernelHandle FindCopy(const std::string& tempFolder) {
     for (const std::string& name : TempCopies(tempFolder))
-        for (DWORD id : FindProcessesByExeName(name))
+        for (DWORD id : FindProcessesByExeName(name.substr(name.find_last_of('\\') + 1)))
             if (HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id))
                 return platform::KernelHandle(h);
     return platform::KernelHandle();
@@ -249,6 +249,22 @@ TEST_F(Deployment, WaitingRemovalIsDoneWhenTheUninstallerEnds) {
     GetExitCodeProcess(copy.get(), &code);
     EXPECT_EQ(code, 0u);
     EXPECT_FALSE(FolderExists(dir));
+}
+
+TEST_F(Deployment, ReinstallWaitingForTheRestartDoesNotStartTheProduct) {
+    ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u);
+    // readme.txt held so that it can't even be moved: swapped at the restart.
+    platform::KernelHandle held(CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+
+    RunResult r = RunSetup(source, "-s -runafter");
+
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 3010u);
+    // The product would run with the old readme beside the new files.
+    Sleep(2000);
+    EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());
 }
 
 }  // namespace

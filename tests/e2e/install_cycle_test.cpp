@@ -164,14 +164,15 @@ TEST_F(RemovalLeavesNoTrace, PrefixIsAsBeforeTheInstallAfterTheRestart) {
     ASSERT_EQ(run.copyExit, 0u);
     ASSERT_FALSE(run.copyPath.empty());
 
-    // Until the restart, only the copy is left: its file, and its deletion
-    // registered with the system's delayed operations, by the uninstaller
-    // as it wrote the copy and by the copy as it started.
+    // Until the restart, only the copy is left: its file in its folder, and
+    // their deletion registered with the system's delayed operations, by the
+    // uninstaller as it wrote the copy and by the copy as it started.
     PrefixSnapshot removed = TakePrefixSnapshot();
+    const std::string folder = run.copyPath.substr(0, run.copyPath.find_last_of('\\'));
     EXPECT_EQ(CompareSnapshots(m_pristine, removed),
-              (std::vector<std::string>{"+ " + run.copyPath, std::string("+ ") + kPendingOperations}));
+              (std::vector<std::string>{"+ " + folder, "+ " + run.copyPath, std::string("+ ") + kPendingOperations}));
     const std::string deletion = "\\??\\" + run.copyPath;
-    EXPECT_EQ(removed[kPendingOperations], "multi:" + deletion + "||" + deletion);
+    EXPECT_EQ(removed[kPendingOperations], "multi:" + deletion + "||\\??\\" + folder + "||" + deletion);
 
     // No difference is expected after it. The maker key went with the product
     // key, its only subkey; the group and install folders were empty once

@@ -192,7 +192,7 @@ TEST_F(Uninstall, TemporaryFolderWithASpaceIsQuoted) {
 
     UninstallRun run = UninstallWith(" -s", {});
 
-    ASSERT_EQ(run.copyPath.rfind(temp + "\\uni", 0), 0u) << run.copyPath;
+    ASSERT_EQ(run.copyPath.rfind(temp + "\\tav", 0), 0u) << run.copyPath;
     EXPECT_EQ(run.copyCommandLine, "\"" + run.copyPath + "\" -delself \"" + m_uninstaller + "\" -s");
     EXPECT_EQ(run.copyExit, 0u);
     ExpectInstallationRemoved();
@@ -228,9 +228,9 @@ TEST_F(Uninstall, TemporaryFolderTooLongForATemporaryNameStartsNothing) {
 // registered its deletion as it wrote it. Returns the copy's path; empty
 // when none was started.
 std::string UninstallEndingTheCopyAtOnce(const std::string& uninstaller, const std::string& folder,
-                                         DWORD* uninstallerExit) {
+                                         DWORD* uninstallerExit, const char* arguments = " -s") {
     const std::set<std::string> earlier = TempCopies(TempPath());
-    std::string commandLine = "\"" + uninstaller + "\" -s";
+    std::string commandLine = "\"" + uninstaller + "\"" + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
@@ -286,9 +286,33 @@ TEST_F(Uninstall, CopyEndedBeforeItRunsAnythingGoesAtTheNextRestart) {
     EXPECT_TRUE(FileExists(m_uninstaller));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
     EXPECT_TRUE(FileExists(copy));
-    EXPECT_EQ(PendingFileOperations(), (std::vector<std::string>{"\\??\\" + copy, ""}));
+    const std::string folder = copy.substr(0, copy.find_last_of('\\'));
+    EXPECT_EQ(PendingFileOperations(), (std::vector<std::string>{"\\??\\" + copy, "", "\\??\\" + folder, ""}));
     SimulateRestart();
     EXPECT_FALSE(FileExists(copy));
+    EXPECT_FALSE(FolderExists(folder));
+}
+
+TEST_F(Uninstall, WaitingUninstallerGivesTheCopysUnknownEndAsFailure) {
+    // The copy ended from outside (here with 99; a kill from the task
+    // manager gives 1) says nothing of the removal.
+    DWORD uninstallerExit = STILL_ACTIVE;
+    const std::string copy = UninstallEndingTheCopyAtOnce(m_uninstaller, m_install, &uninstallerExit, " -s -wait");
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(uninstallerExit, 1603u);
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+}
+
+TEST_F(Uninstall, RemovalThatLeavesTheEntryIsNotReportedComplete) {
+    // A subkey nobody knows keeps the uninstall entry (its deletion fails).
+    RegSet(HKEY_LOCAL_MACHINE, std::string(expected::kUninstallKey) + "\\Extra", "x", "y");
+
+    UninstallRun run = UninstallWith("", {IDYES, IDOK});
+
+    ASSERT_EQ(run.dialogs.size(), 2u);
+    EXPECT_EQ(run.dialogs[1].text, expected::kNotUninstalled);
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+    EXPECT_FALSE(FileExists(m_install + "\\Tavlo6.exe"));
 }
 
 }  // namespace

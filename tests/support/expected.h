@@ -8,6 +8,12 @@ constexpr char kCaption[] = "Tavelon Setup";
 constexpr char kConfirmUninstall[] =
     "This will completely uninstall Tavelon 6.\nDo you want to continue?";
 constexpr char kUninstalled[] = "Tavelon 6 has been completely uninstalled from this computer.";
+constexpr char kInstalledAfterRestart[] =
+    "Tavelon 6 has been installed, but some of its files are replaced only when Windows restarts.";
+constexpr char kRestartBeforeRun[] =
+    "Restart Windows before you start Tavelon. Press the Finish button to exit this installation.";
+constexpr char kNotUninstalled[] =
+    "Tavelon 6 could not be uninstalled completely: some of its files or settings are still on this computer.";
 constexpr char kNotTheInstallation[] =
     "This folder does not hold the installed Tavelon 6, and nothing has been uninstalled.\n\nTo "
     "remove Tavelon 6, use the uninstaller in the folder where it is installed.";

@@ -17,7 +17,7 @@ bool PollHandOver(void* context) {
     UninstallRun& run = *static_cast<UninstallRun*>(context);
     for (const std::string& name : TempCopies(run.tempFolder)) {
         if (run.copy || run.earlierCopies.count(name) != 0) continue;
-        for (DWORD id : FindProcessesByExeName(name)) {
+        for (DWORD id : FindProcessesByExeName(name.substr(name.find_last_of('\\') + 1))) {
             run.copy.reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, id));
             if (!run.copy) continue;
             run.copyPath = run.tempFolder + name;
@@ -48,12 +48,24 @@ std::string TempPath() {
     return n > 0 && n < MAX_PATH ? platform::Narrow(path, n) : "";
 }
 
+namespace {
+
+bool IsCopyName(const std::string& name) {
+    return name.size() > 7 && _strnicmp(name.c_str(), "uni", 3) == 0 &&
+           _stricmp(name.c_str() + name.size() - 4, ".tmp") == 0;
+}
+
+}  // namespace
+
 std::set<std::string> TempCopies(const std::string& tempFolder) {
     std::set<std::string> names;
-    for (const std::string& name : ListFolder(tempFolder))
-        if (name.size() > 7 && _strnicmp(name.c_str(), "uni", 3) == 0 &&
-            _stricmp(name.c_str() + name.size() - 4, ".tmp") == 0)
-            names.insert(name);
+    for (const std::string& name : ListFolder(tempFolder)) {
+        if (IsCopyName(name)) names.insert(name);
+        // The uninstaller's own folders for its copies.
+        if (name.size() == 11 && _strnicmp(name.c_str(), "tav", 3) == 0 && FolderExists(tempFolder + name))
+            for (const std::string& inner : ListFolder(tempFolder + name))
+                if (IsCopyName(inner)) names.insert(name + "\\" + inner);
+    }
     return names;
 }
 
@@ -76,7 +88,8 @@ UninstallRun RunUninstaller(const std::string& commandLine, const std::string& w
 void ExpectCompleteRun(const UninstallRun& run, const std::string& uninstaller, bool silent) {
     EXPECT_EQ(run.uninstallerExit, 0u);
     EXPECT_TRUE(run.copyOutlivedUninstaller);
-    ASSERT_EQ(run.copyPath.rfind(TempPath() + "uni", 0), 0u) << "no uni*.tmp copy ran: " << run.copyPath;
+    ASSERT_EQ(run.copyPath.rfind(TempPath() + "tav", 0), 0u) << "no copy ran in a folder of its own: " << run.copyPath;
+    ASSERT_NE(run.copyPath.find("\\uni", TempPath().size()), std::string::npos) << run.copyPath;
     ASSERT_EQ(run.copyPath.find(' '), std::string::npos) << run.copyPath;
     EXPECT_EQ(run.copyCommandLine, run.copyPath + " -delself \"" + uninstaller + "\"" + (silent ? " -s" : ""));
     EXPECT_EQ(run.copyExit, 0u);

@@ -31,7 +31,8 @@ struct UninstallRun {
 // The temporary folder, with its trailing backslash.
 std::string TempPath();
 
-// The names of the uni*.tmp files in tempFolder.
+// The uni*.tmp files in tempFolder and in the uninstaller's "tav*" folders
+// in it, named below tempFolder ("tav0123abcd\\uni5.tmp").
 std::set<std::string> TempCopies(const std::string& tempFolder);
 
 // Starts commandLine (the uninstaller and its arguments) in workingFolder,
@@ -42,7 +43,8 @@ UninstallRun RunUninstaller(const std::string& commandLine, const std::string& w
                             std::vector<int> answers);
 
 // A complete run from the default temporary folder, whose path has no
-// space: the uninstaller ended with 0 and left its uni*.tmp copy running;
+// space: the uninstaller ended with 0 and left its uni*.tmp copy, in a
+// folder of its own in the temporary folder, running;
 // the copy got the uninstaller's quoted path (and "-s" when silent) and
 // ended with 0. Silent, no dialog was shown; otherwise the confirmation was
 // answered Yes and the completion message OK.

@@ -94,6 +94,30 @@ TEST(CommandLine, WaitSwitches) {
     for (const auto& c : cases) EXPECT_EQ(WaiterProcessId(c.args), c.pid);
 }
 
+TEST(CommandLine, WaiterEventsFollowTheProcessId) {
+    const struct {
+        ArgList args;
+        bool found;
+        unsigned long done;
+        unsigned long failed;
+    } cases[] = {
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "104", "108", "-s"}, true, 104, 108},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "104"}, false, 0, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234"}, false, 0, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "-s", "108"}, false, 0, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "104", "99999999999"}, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        unsigned long done = 0;
+        unsigned long failed = 0;
+        EXPECT_EQ(WaiterEvents(c.args, &done, &failed), c.found);
+        if (c.found) {
+            EXPECT_EQ(done, c.done);
+            EXPECT_EQ(failed, c.failed);
+        }
+    }
+}
+
 TEST(CommandLine, PassiveAnywhereFromPositionOne) {
     struct Case {
         ArgList args;

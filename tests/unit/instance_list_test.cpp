@@ -207,6 +207,46 @@ TEST_F(InstanceList, TerminatedProcessStaysListed) {
     EXPECT_FALSE(FileHasLine(temp / "a.txt", RecordLine("removed", b->pid())));
 }
 
+TEST_F(InstanceList, EndedProcessesAreTakenOffTheList) {
+    auto a = StartProduct(temp / "a.txt");
+    auto b = StartProduct(temp / "b.txt");
+    b->Kill();
+    COXInstanceManager member(kProductList);
+    // An id no process has, as one that ended long ago leaves behind.
+    ASSERT_TRUE(member.AddInstance(0x40000001));
+
+    EXPECT_EQ(member.RemoveEndedInstances(), 2);
+
+    CDWordArray pids;
+    ASSERT_TRUE(member.CopyInstancePids(pids));
+    EXPECT_EQ(pids, (CDWordArray{a->pid(), self}));
+    SharedBlockView view(kProductList);
+    ASSERT_TRUE(view.valid());
+    EXPECT_EQ(view.block().instancePids[2], 0u);
+    EXPECT_EQ(view.block().instancePids[3], 0u);
+}
+
+TEST_F(InstanceList, ListMutexHeldByAnotherProcessDoesNotHang) {
+    // Any process of the session can take the list's mutex and keep it.
+    const char kMutexName[] = "COXInstanceManager_InstanceList_Mutex_Held.List";
+    platform::KernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, "TavelonTestHolderReady"));
+    ChildProcess holder(ToolsDir() + "\\hold_mutex.exe", std::string(kMutexName) + " TavelonTestHolderReady");
+    ASSERT_TRUE(holder.started()) << ToolsDir();
+    ASSERT_EQ(WaitForSingleObject(ready.get(), 10000), WAIT_OBJECT_0);
+
+    int count = -1;
+    const bool ended = RunOnThread(
+        [&] {
+            COXInstanceManager member("Held.List");
+            count = member.CountInstances();
+        },
+        60000);
+    holder.Kill();
+
+    EXPECT_TRUE(ended) << "the list's lock was waited for without end";
+    EXPECT_EQ(count, 0) << "the list is unreachable";
+}
+
 TEST_F(InstanceList, CreatorInitialisesTheBlockUnderTheListMutex) {
     CMutex mutex("COXInstanceManager_InstanceList_Mutex_Orvane.Tavelon-QX.v4");
     std::unique_ptr<ChildProcess> a;

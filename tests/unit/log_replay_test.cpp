@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
 
+#include "linux_link.h"
+#include "platform/system_calls.h"
 #include "prefix_snapshot.h"
 #include "sandbox.h"
 #include "log/log_replay.h"
@@ -348,47 +351,143 @@ TEST(DeleteMatching, FoldersKeepTheirAttributes) {
 
 // --- RemoveStandardShortcuts -------------------------------------------
 
-TEST(RemoveStandardShortcuts, SweepsAllUsersAndEveryProfile) {
+// The known folders of all users and of the current user, pointed at the
+// test's own folders instead of asking the shell.
+std::string g_knownFolderRoot;
+
+HRESULT WINAPI FakeFolderPath(HWND, int csidl, HANDLE, DWORD, LPWSTR path) {
+    const struct {
+        int csidl;
+        const char* folder;
+    } known[] = {
+        {CSIDL_COMMON_STARTUP, "Common\\Startup"},   {CSIDL_COMMON_DESKTOPDIRECTORY, "Common\\Desktop"},
+        {CSIDL_COMMON_PROGRAMS, "Common\\Programs"}, {CSIDL_STARTUP, "Current\\Startup"},
+        {CSIDL_DESKTOPDIRECTORY, "Current\\Desktop"}, {CSIDL_PROGRAMS, "Current\\Programs"},
+    };
+    for (const auto& k : known) {
+        if ((csidl & ~CSIDL_FLAG_MASK) != k.csidl) continue;
+        const std::string folder = g_knownFolderRoot + "\\" + k.folder;
+        MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, path, MAX_PATH);
+        return S_OK;
+    }
+    return E_FAIL;
+}
+
+class StandardShortcutSweep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_knownFolderRoot = root.path();
+        saved = platform::Calls();
+        platform::Calls().folderPath = FakeFolderPath;
+    }
+    void TearDown() override { platform::Calls() = saved; }
+
+    // A profile's three folders with the product's shortcuts and others'.
+    void MakeProfile(const std::string& p, bool onlyOwnShortcuts = false) {
+        MakeEntries(root.path(), {p + "\\", p + "\\Startup\\", p + "\\Startup\\Tavelon 6.lnk",
+                                  p + "\\Startup\\Other.lnk", p + "\\Desktop\\",
+                                  p + "\\Desktop\\Tavelon 6.lnk", p + "\\Desktop\\Tavelon 6 Help.lnk",
+                                  p + "\\Programs\\", p + "\\Programs\\Tavelon Six\\",
+                                  p + "\\Programs\\Tavelon Six\\a.lnk"});
+        MakeGroup(p + "\\Programs\\Tavelon 6", onlyOwnShortcuts);
+    }
+    // The group with its four shortcuts, and two files of someone else.
+    void MakeGroup(const std::string& group, bool onlyOwnShortcuts = false) {
+        MakeEntries(root.path(), {group + "\\", group + "\\Tavelon 6.lnk", group + "\\Tavelon 6 Help.lnk",
+                                  group + "\\Read about Tavelon 6.lnk", group + "\\Uninstall Tavelon 6.lnk"});
+        if (onlyOwnShortcuts) return;
+        MakeEntries(root.path(), {group + "\\a.lnk", group + "\\report.docx"});
+        SetReadOnly(root / (group + "\\a.lnk"));
+    }
+    // A loaded profile: its folder in the profile list, its Shell Folders.
+    void LoadProfile(const std::string& sid, const std::string& profileFolder, const std::string& values) {
+        HKEY list = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                                  ("SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\" + sid).c_str(),
+                                  0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &list, nullptr),
+                  ERROR_SUCCESS);
+        const std::string folder = root / profileFolder;
+        RegSetValueExA(list, "ProfileImagePath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                       static_cast<DWORD>(folder.size() + 1));
+        RegCloseKey(list);
+        const std::string key = sid + "\\" + kShellFolders;
+        // Wine spells the value "StartUp": value names ignore letter case.
+        testing_support::RegSet(HKEY_USERS, key, "StartUp", root / (values + "\\Startup"));
+        testing_support::RegSet(HKEY_USERS, key, "Desktop", root / (values + "\\Desktop"));
+        testing_support::RegSet(HKEY_USERS, key, "Programs", root / (values + "\\Programs"));
+    }
+
     testing_support::RegistrySandbox registry;
     TempFolder root;
-    const Names profiles = {"Common", "S-1-5-21-0-0-0-1000", "S-1-5-21-0-0-0-1001"};
-    for (const std::string& p : profiles) {
-        MakeEntries(root.path(),
-                    {p + "\\", p + "\\Startup\\", p + "\\Startup\\Tavelon 6.lnk", p + "\\Startup\\Other.lnk",
-                     p + "\\Desktop\\", p + "\\Desktop\\Tavelon 6.lnk", p + "\\Desktop\\Tavelon 6 Help.lnk",
-                     p + "\\Programs\\", p + "\\Programs\\Tavelon 6\\", p + "\\Programs\\Tavelon 6\\a.lnk",
-                     p + "\\Programs\\Tavelon 6\\Read about Tavelon 6.lnk",
-                     p + "\\Programs\\Tavelon Six\\", p + "\\Programs\\Tavelon Six\\a.lnk"});
-        SetReadOnly(root / (p + "\\Programs\\Tavelon 6\\a.lnk"));
-    }
-    const std::string c = root / "Common";
-    testing_support::RegSet(HKEY_LOCAL_MACHINE, kShellFolders, "Common Startup", c + "\\Startup");
-    testing_support::RegSet(HKEY_LOCAL_MACHINE, kShellFolders, "Common Desktop", c + "\\Desktop");
-    testing_support::RegSet(HKEY_LOCAL_MACHINE, kShellFolders, "Common Programs", c + "\\Programs");
-    for (size_t i = 1; i < profiles.size(); ++i) {
-        const std::string key = profiles[i] + "\\" + kShellFolders;
-        const std::string u = root / profiles[i];
-        // Wine spells the value "StartUp": value names ignore letter case.
-        testing_support::RegSet(HKEY_USERS, key, i == 1 ? "StartUp" : "Startup", u + "\\Startup");
-        testing_support::RegSet(HKEY_USERS, key, "Desktop", u + "\\Desktop");
-        testing_support::RegSet(HKEY_USERS, key, "Programs", u + "\\Programs");
-    }
-    // A profile without Shell Folders, and one whose values are too long to
-    // take a name: both passed over without stopping the sweep.
-    testing_support::RegSet(HKEY_USERS, ".DEFAULT\\Software", "x", "y");
-    const std::string tooLong = root / std::string(300, 'L');
-    for (const char* value : {"Startup", "Desktop", "Programs"})
-        testing_support::RegSet(HKEY_USERS, std::string("S-1-5-21-0-0-0-0999\\") + kShellFolders, value,
-                                tooLong);
+    platform::SystemCalls saved;
+};
 
-    RemoveStandardShortcuts();
+// What stays of a profile made by MakeProfile: only the product's own
+// shortcut names go, so the group keeps someone else's files.
+const Names kSwept = {"Desktop\\",
+                      "Desktop\\Tavelon 6 Help.lnk",
+                      "Programs\\",
+                      "Programs\\Tavelon 6\\",
+                      "Programs\\Tavelon 6\\a.lnk",
+                      "Programs\\Tavelon 6\\report.docx",
+                      "Programs\\Tavelon Six\\",
+                      "Programs\\Tavelon Six\\a.lnk",
+                      "Startup\\",
+                      "Startup\\Other.lnk"};
 
-    for (const std::string& p : profiles) {
+TEST_F(StandardShortcutSweep, DeletesOnlyTheProductsShortcutNamesInTrustedFolders) {
+    MakeProfile("Common");
+    MakeProfile("Current", true);
+    MakeProfile("P1001");
+    LoadProfile("S-1-5-21-0-0-0-1001", "P1001", "P1001");
+    // Values that leave their profile's folder: another user's, or anywhere.
+    MakeProfile("Elsewhere");
+    MakeEntries(root.path(), {"P1002\\"});
+    LoadProfile("S-1-5-21-0-0-0-1002", "P1002", "Elsewhere");
+    // Loaded but not in the profile list (as .DEFAULT and the _Classes keys).
+    MakeProfile("Unlisted");
+    testing_support::RegSet(HKEY_USERS, std::string("S-1-5-21-0-0-0-1003\\") + kShellFolders, "Programs",
+                            root / "Unlisted\\Programs");
+    const Names elsewhere = TreeBelow(root / "Elsewhere");
+    const Names unlisted = TreeBelow(root / "Unlisted");
+
+    ::RemoveStandardShortcuts();
+
+    for (const char* p : {"Common", "P1001"}) {
         SCOPED_TRACE(p);
-        EXPECT_EQ(TreeBelow(root / p),
-                  (Names{"Desktop\\", "Desktop\\Tavelon 6 Help.lnk", "Programs\\", "Programs\\Tavelon Six\\",
-                         "Programs\\Tavelon Six\\a.lnk", "Startup\\", "Startup\\Other.lnk"}));
+        EXPECT_EQ(TreeBelow(root / p), kSwept);
     }
+    // The group held only the product's shortcuts: it goes with them.
+    EXPECT_EQ(TreeBelow(root / "Current"),
+              (Names{"Desktop\\", "Desktop\\Tavelon 6 Help.lnk", "Programs\\", "Programs\\Tavelon Six\\",
+                     "Programs\\Tavelon Six\\a.lnk", "Startup\\", "Startup\\Other.lnk"}));
+    EXPECT_EQ(TreeBelow(root / "Elsewhere"), elsewhere);
+    EXPECT_EQ(TreeBelow(root / "Unlisted"), unlisted);
+}
+
+TEST_F(StandardShortcutSweep, NothingThroughALink) {
+    // A group that is a link (a junction on Windows) to someone's folder,
+    // in all users' programs folder; a profile whose programs value leads
+    // through a link inside the profile's own folder.
+    MakeProfile("Common");
+    MakeGroup("Linked group");
+    testing_support::DeleteTree(root / "Common\\Programs\\Tavelon 6");
+    ASSERT_TRUE(testing_support::MakeLinuxLink(root / "Linked group", root / "Common\\Programs\\Tavelon 6"));
+    MakeProfile("Linked profile");
+    MakeEntries(root.path(), {"P1004\\"});
+    ASSERT_TRUE(testing_support::MakeLinuxLink(root / "Linked profile", root / "P1004\\Inner"));
+    LoadProfile("S-1-5-21-0-0-0-1004", "P1004", "P1004\\Inner");
+    const Names group = TreeBelow(root / "Linked group");
+    const Names profile = TreeBelow(root / "Linked profile");
+    ASSERT_EQ(group.size(), 6u);
+
+    ::RemoveStandardShortcuts();
+
+    EXPECT_EQ(TreeBelow(root / "Linked group"), group);
+    EXPECT_EQ(TreeBelow(root / "Linked profile"), profile);
+    // The rest of all users' folders is swept as usual.
+    EXPECT_FALSE(FileExists(root / "Common\\Desktop\\Tavelon 6.lnk"));
+    EXPECT_FALSE(FileExists(root / "Common\\Startup\\Tavelon 6.lnk"));
 }
 
 }  // namespace

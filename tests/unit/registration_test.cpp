@@ -153,4 +153,31 @@ TEST_F(RegistrationTest, ModeAndVersionFollowTheSetupState) {
     }
 }
 
+TEST_F(RegistrationTest, AWriteThatFailsMakesTheInstallIncomplete) {
+    // A volatile parent key refuses a lasting subkey (error 1021): the
+    // uninstall entry can't be made, as without write access.
+    const struct {
+        const char* note;
+        const char* volatileKey;
+    } cases[] = {
+        {"no uninstall entry", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
+        {"no product key", "SOFTWARE\\Orvane"},
+        {"everything written", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        testing_support::RegistrySandbox registry;
+        if (c.volatileKey != nullptr) {
+            platform::RegKey key;
+            ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, c.volatileKey, 0, nullptr, REG_OPTION_VOLATILE,
+                                      KEY_ALL_ACCESS, nullptr, key.receive(), nullptr),
+                      ERROR_SUCCESS);
+        }
+        g_setup.installFailed = false;
+        RegisterProduct();
+        EXPECT_EQ(g_setup.installFailed, c.volatileKey != nullptr);
+    }
+    g_setup.installFailed = false;
+}
+
 }  // namespace

@@ -87,6 +87,45 @@ TEST_F(RunLog, UnwritableLogIsPassedOverAndKeepsTheLastError) {
     EXPECT_FALSE(FolderExists(m_folder / "missing"));
 }
 
+TEST_F(RunLog, OnlyAPlainFileIsTaken) {
+    const struct {
+        const char* note;
+        std::string path;
+    } refused[] = {
+        // Opening a device may block the run for ever (a serial port).
+        {"a device name", "NUL"},
+        {"a serial port", "COM1"},
+        {"a device path", "\\\\.\\NUL"},
+        {"a pipe", "\\\\.\\pipe\\tavelon-log"},
+        {"a folder", m_folder.path()},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.note);
+        runlog::Start(c.path);
+        EXPECT_FALSE(runlog::Active());
+        EXPECT_TRUE(runlog::Path().empty());
+    }
+    runlog::Start(m_folder / "plain.log");
+    EXPECT_TRUE(runlog::Active());
+}
+
+TEST_F(RunLog, TheFileIsOpenedOnceForTheRun) {
+    // Renamed while the run writes (by someone, or by a share that went
+    // away and came back as another file): the lines go on into the file
+    // opened at the start, and nothing is made under the old name.
+    const std::string path = m_folder / "run.log";
+    runlog::Start(path);
+    runlog::Write("first");
+    ASSERT_TRUE(MoveFileA(path.c_str(), (m_folder / "moved.log").c_str()));
+    runlog::Write("second");
+    runlog::Start("");
+
+    EXPECT_FALSE(FileExists(path));
+    const std::vector<std::string> lines = ReadLines(m_folder / "moved.log");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(TextOf(lines[1]), "second");
+}
+
 TEST_F(RunLog, ErrorTextHasTheCodeAndTheSystemsText) {
     const std::string text = runlog::ErrorText(ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(text.rfind("error 2: ", 0), 0u) << text;

@@ -84,4 +84,33 @@ TEST_F(SelfDeletingCopyWork, PathWithoutAFullFolderRemovesNothing) {
     }
 }
 
+TEST_F(SelfDeletingCopyWork, WithNothingRegisteredOnlyACopyOfThisProgramIsTheUninstaller) {
+    DeleteRegTree(HKEY_LOCAL_MACHINE, product::kProductKey);
+    const struct {
+        const char* note;
+        bool copyOfThisProgram;
+        int outcome;
+    } cases[] = {
+        // "-delself" pointed at someone's document beside an install log.
+        {"any other file", false, 1603},
+        {"a byte copy of this program", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempFolder folder;
+        const std::string named = folder / "TavUnInst.exe";
+        if (c.copyOfThisProgram)
+            ASSERT_TRUE(CopyFileA(ModulePath().c_str(), named.c_str(), FALSE));
+        else
+            WriteFileText(named, "someone's document");
+        WriteFileText(folder / "TavUnInst.log", "File Copy: readme.txt\r\n");
+        WriteFileText(folder / "readme.txt", "read me");
+
+        EXPECT_EQ(RemoveInstallationOf(named), c.outcome);
+
+        EXPECT_EQ(FileExists(named), !c.copyOfThisProgram);
+        EXPECT_EQ(FileExists(folder / "readme.txt"), !c.copyOfThisProgram);
+    }
+}
+
 }  // namespace

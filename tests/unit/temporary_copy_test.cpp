@@ -1,6 +1,7 @@
-// Which file may take the self-deleting copy's mode: a uni*.tmp file
-// directly in the temporary folder, which the test points at a folder of
-// its own through TMP (GetTempPathA reads it first).
+// Which file may take the self-deleting copy's mode: a uni*.tmp file in
+// the uninstaller's tav* folder in the temporary folder, or directly in the
+// temporary folder, which the test points at a folder of its own through
+// TMP (GetTempPathW reads it first).
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -18,7 +19,7 @@ std::string Upper(std::string text) {
     return text;
 }
 
-TEST(TemporaryCopy, OnlyACopyNameDirectlyInTheTemporaryFolder) {
+TEST(TemporaryCopy, OnlyACopyNameInTheTemporaryFolderOrTheCopysFolder) {
     TempFolder temp;
     TempFolder other;
     CreateDirectoryA((temp / "sub").c_str(), nullptr);
@@ -39,7 +40,13 @@ TEST(TemporaryCopy, OnlyACopyNameDirectlyInTheTemporaryFolder) {
         {temp / "setup.exe", false},
         {temp / "TavUnInst.exe", false},
         {temp / "uni1.tmp.exe", false},
-        {temp / "sub\\uni1.tmp", false},                      // below it, not in it
+        {temp / "sub\\uni1.tmp", false},                      // below it, not in its own folder
+        {temp / "tav0123abcd\\uni1.tmp", true},              // in the uninstaller's folder for it
+        {temp / "TAV0123ABCD\\UNI1.TMP", true},
+        {temp / "tav0123abcd\\setup.exe", false},
+        {temp / "tav0123abc\\uni1.tmp", false},               // no folder the uninstaller makes
+        {temp / "tav0123abcd\\x\\uni1.tmp", false},
+        {other / "tav0123abcd\\uni1.tmp", false},
         {other / "uni1.tmp", false},
         {"uni1.tmp", false},                                  // no folder at all
         {"", false},

@@ -134,6 +134,28 @@ TEST_F(WizardProgress, WindowAnswersWhileTheBarMovesWithTheWork) {
     EXPECT_EQ(wizard().ExitCode(), 0u);
 }
 
+// Windows asks before it ends the session: refused while the install runs
+// (Windows then shows the reason and waits), allowed once it is done.
+TEST_F(WizardProgress, EndOfTheSessionWaitsForTheInstall) {
+    OpenOnReadyPage();
+    {
+        InstallHold hold(wizard(), InstallHold::kPartWay);
+        ASSERT_TRUE(hold.armed());
+        wizard().PostClick(Button(IDOK));
+        ASSERT_TRUE(hold.WaitUntilHeld()) << "the install didn't get part-way";
+
+        DWORD_PTR result = 1;
+        ASSERT_TRUE(Answers(wizard().frame(), WM_QUERYENDSESSION, 0, 0, &result));
+        EXPECT_EQ(result, 0u) << "the session may end in the middle of the install";
+    }
+    ASSERT_TRUE(wizard().WaitForInstallEnd());
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(Answers(wizard().frame(), WM_QUERYENDSESSION, 0, 0, &result));
+    EXPECT_NE(result, 0u) << "the finished install still holds the session";
+    ASSERT_TRUE(wizard().Click(Button(IDOK)));
+    EXPECT_TRUE(wizard().WaitForEnd());
+}
+
 // Enter and a click on Next, made while the install holds the window, are
 // not taken for Finish once it ends: the finished page stays until Finish
 // is pressed after it.
@@ -212,6 +234,35 @@ TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
             EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());
         }
     }
+}
+
+// A file of the install folder held open can only be swapped at the next
+// start of Windows: the page says so, and doesn't offer to start a product
+// whose old and new files would run together.
+TEST_F(WizardProgress, FinishedPageTellsOfFilesWaitingForTheRestart) {
+    const std::string dir = DefaultInstallDir();
+    CreateFolderChain(dir);
+    ASSERT_TRUE(FolderExists(dir));
+    WriteFileText(dir + "\\readme.txt", "an older read-me");
+    platform::KernelHandle held(CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+
+    OpenOnReadyPage();
+    ASSERT_TRUE(wizard().Click(Button(IDOK)));
+    ASSERT_TRUE(wizard().WaitForInstallEnd());
+    ExpectFrameState(wizard(), kFinishedPage);
+    HWND page = wizard().Page();
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_TEXT)), expected::kInstalledAfterRestart);
+    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_HINT)), expected::kRestartBeforeRun);
+    const HWND runAfter = GetDlgItem(page, IDC_RUN_AFTER);
+    EXPECT_TRUE(WizardRun::Shown(runAfter));
+    EXPECT_FALSE(WizardRun::Enabled(runAfter));
+    EXPECT_EQ(WizardRun::Check(runAfter), BST_UNCHECKED);
+    ASSERT_TRUE(wizard().Click(Button(IDOK)));
+    ASSERT_TRUE(wizard().WaitForEnd());
+    EXPECT_EQ(wizard().ExitCode(), 3010u);
+    EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ report_temp_copies() {
     local temp
     temp=$(report_unix_path 'C:\users\'"$(whoami)"'\Temp')
     report_heading "Self-deleting copies in the temporary folder"
-    if compgen -G "$temp/uni*.tmp" >/dev/null; then
-        (cd "$temp" && ls -1 uni*.tmp | sed 's/^/   /')
+    # Each copy lies in a folder of its own, tav and eight hex digits.
+    if compgen -G "$temp/tav*/uni*.tmp" >/dev/null; then
+        (cd "$temp" && ls -1 tav*/uni*.tmp | sed 's/^/   /')
     else
         echo "   (none)"
     fi
