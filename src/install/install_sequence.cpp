@@ -96,7 +96,9 @@ int RunInstallSequence(InstallProgress& progress) {
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
     runlog::Write("the install log:");
     progress.Step(done++, logPath);
-    if (!CopyLogAsUtf8(manifestPath, logPath) || !AppendLogLine(logPath, "")) {
+    // The log's bytes count towards the installed size, as the manifest's did
+    // when it was copied as it stood.
+    if (!CopyLogAsUtf8(manifestPath, logPath, &g_setup.placedBytes) || !AppendLogLine(logPath, "")) {
         runlog::Writef("  FAILED: the install log %s can't be written", logPath.c_str());
         g_setup.installFailed = true;
     }

@@ -121,15 +121,23 @@ LogReader OpenLogForReading(const std::string& path) {
     return LogReader(new LogText(DecodeLogBytes(bytes)));
 }
 
-bool CopyLogAsUtf8(const std::string& source, const std::string& destination) {
+bool CopyLogAsUtf8(const std::string& source, const std::string& destination,
+                   unsigned long long* written) {
     LogReader manifest = OpenLogForReading(source);
     if (!manifest) return false;
     LogFile copy = OpenStdFile(destination, L"w");
     if (!copy) return false;
     const std::string& text = manifest->Text();
-    bool written = fwrite(text.data(), 1, text.size(), copy.get()) == text.size();
-    written = fclose(copy.release()) == 0 && written;
-    return written;
+    // Text mode: each LF goes to the file as CR LF.
+    bool whole = fwrite(text.data(), 1, text.size(), copy.get()) == text.size();
+    whole = fclose(copy.release()) == 0 && whole;
+    if (whole && written != nullptr) {
+        size_t breaks = 0;
+        for (char c : text)
+            if (c == '\n') ++breaks;
+        *written += text.size() + breaks;
+    }
+    return whole;
 }
 const char* EntryArgument(const char* line, const char* prefix) {
     size_t n = strlen(prefix);

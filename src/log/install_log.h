@@ -81,8 +81,10 @@ LogReader OpenLogForReading(const std::string& path);
 
 // Writes the text of the manifest at source, decoded as LogText does, to
 // destination in UTF-8 with CR LF line breaks, replacing what was there.
-// False when the manifest can't be read or the copy can't be written whole.
-bool CopyLogAsUtf8(const std::string& source, const std::string& destination);
+// False when the manifest can't be read or the copy can't be written whole;
+// the bytes written are added to *written when it is given.
+bool CopyLogAsUtf8(const std::string& source, const std::string& destination,
+                   unsigned long long* written = nullptr);
 
 // The argument when line begins with prefix at position 0, else null.
 const char* EntryArgument(const char* line, const char* prefix);

@@ -32,13 +32,6 @@ bool IsUtf8(const std::string& text) {
                                static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
-std::string LowerText(const std::string& text) {
-    std::wstring wide = Wide(text);
-    if (wide.empty()) return text;
-    CharLowerBuffW(&wide[0], static_cast<DWORD>(wide.size()));
-    return Narrow(wide);
-}
-
 std::string FromAnsiCodePage(const std::string& text) {
     if (text.empty()) return std::string();
     const int size = static_cast<int>(text.size());

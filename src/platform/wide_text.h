@@ -17,9 +17,6 @@ inline std::string Narrow(const std::wstring& wide) { return Narrow(wide.c_str()
 // Whether text is valid UTF-8 (plain ASCII is).
 bool IsUtf8(const std::string& text);
 
-// text in lower case, as the system lowers letters of every script.
-std::string LowerText(const std::string& text);
-
 // UTF-8 of text written in the system's ANSI code page.
 std::string FromAnsiCodePage(const std::string& text);
 

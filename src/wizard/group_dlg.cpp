@@ -10,7 +10,7 @@
 #include "platform/path_containment.h"
 #include "platform/registry_access.h"
 #include "resources/resource.h"
-#include "platform/wide_text.h"
+#include "platform/letter_case.h"
 
 namespace {
 

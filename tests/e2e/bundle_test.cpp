@@ -411,7 +411,7 @@ TEST(Bundle, PlantedLibraryBesideTheDownloadIsNotLoaded) {
     // (Wine's own libraries may take a planted one of theirs too.)
     const Lines control = record.Loads();
     ASSERT_TRUE(std::any_of(control.begin(), control.end(),
-                            [](const std::string& load) { return _strnicmp(load.c_str(), "tavplant", 8) == 0; }))
+                            [](const std::string& load) { return load.find("\\tavplant.dll in ") != std::string::npos; }))
         << ::testing::PrintToString(control);
     record.Clear();
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/path_containment.h"
+#include "platform/letter_case.h"
 #include "platform/paths.h"
 #include "platform/wide_text.h"
 #include "sandbox.h"
