@@ -1,6 +1,6 @@
 #include "platform/processes.h"
-#include "platform/wide_text.h"
 
+#include <vector>
 
 #include "platform/wide_text.h"
 
