@@ -68,12 +68,12 @@ sign_program() {
     fi
 }
 
-build_release() {
-    [ $# -ge 2 ] || refuse "usage: build STAGING_FOLDER RELEASE_FOLDER [options]"
-    local staging=$1 release=$2
-    shift 2
+# read_signing_options ARGS...: the signing options into key, cert, pkcs12
+# and timestamp (files made full), every other argument into rest; refuses
+# what can't be signed with.
+read_signing_options() {
     key="" cert="" pkcs12="" timestamp=""
-    local rest=()
+    rest=()
     while [ $# -gt 0 ]; do
         case "$1" in
             --sign)
@@ -95,6 +95,14 @@ build_release() {
     done
     [ -n "$key" ] && [ -n "$pkcs12" ] && refuse "--sign and --sign-pkcs12 name two signing keys; give one"
     [ -z "$key$pkcs12" ] && [ -n "$timestamp" ] && refuse "--timestamp stamps a signature: give --sign or --sign-pkcs12"
+    return 0
+}
+
+build_release() {
+    [ $# -ge 2 ] || refuse "usage: build STAGING_FOLDER RELEASE_FOLDER [options]"
+    local staging=$1 release=$2
+    shift 2
+    read_signing_options "$@"
     local setup=$build/setup.exe
     if [ -n "$key$pkcs12" ]; then
         local file files=("$key" "$cert" "$pkcs12")
@@ -118,27 +126,8 @@ bundle_release() {
     [ $# -ge 2 ] || refuse "usage: bundle RELEASE_FOLDER OUT.exe [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]"
     local release=$1 target=$2 status
     shift 2
-    key="" cert="" pkcs12="" timestamp=""
-    while [ $# -gt 0 ]; do
-        case "$1" in
-            --sign)
-                [ $# -ge 3 ] || refuse "--sign needs a key and a certificate file (PEM)"
-                key=$(realpath -m "$2") cert=$(realpath -m "$3")
-                shift 3 ;;
-            --sign-pkcs12)
-                [ $# -ge 2 ] || refuse "--sign-pkcs12 needs a PKCS#12 file"
-                pkcs12=$(realpath -m "$2")
-                shift 2 ;;
-            --timestamp)
-                [ $# -ge 2 ] || refuse "--timestamp needs the address of a time-stamp server"
-                timestamp=$2
-                shift 2 ;;
-            *)
-                refuse "unknown option $1" ;;
-        esac
-    done
-    [ -n "$key" ] && [ -n "$pkcs12" ] && refuse "--sign and --sign-pkcs12 name two signing keys; give one"
-    [ -z "$key$pkcs12" ] && [ -n "$timestamp" ] && refuse "--timestamp stamps a signature: give --sign or --sign-pkcs12"
+    read_signing_options "$@"
+    [ ${#rest[@]} -eq 0 ] || refuse "unknown option ${rest[0]}"
     local file
     for file in "$key" "$cert" "$pkcs12"; do
         [ -z "$file" ] || [ -f "$file" ] || refuse "there is no file $file to sign with"
