@@ -79,11 +79,15 @@ TEST_F(WizardPages, WelcomeShowsTheVersionBeingInstalled) {
 }
 
 TEST_F(WizardPages, AgreementTextFromTheCurrentFolder) {
-    // Bytes as they are: CR LF line ends, a character of the ANSI code
-    // page, more lines than the box shows.
-    std::string release = "Licence of the release\r\nCaf\xe9 terms\r\n";
-    for (int i = 0; i < 60; ++i) release += "Clause " + std::to_string(i) + "\r\n";
-    WriteFileText(m_source + "\\agreement.txt", release);
+    // CR LF line ends, a character of the ANSI code page (shown as that
+    // character, read back here in UTF-8), more lines than the box shows.
+    std::string written = "Licence of the release\r\nCaf\xe9 terms\r\n";
+    std::string release = "Licence of the release\r\nCafé terms\r\n";
+    for (int i = 0; i < 60; ++i) {
+        written += "Clause " + std::to_string(i) + "\r\n";
+        release += "Clause " + std::to_string(i) + "\r\n";
+    }
+    WriteFileText(m_source + "\\agreement.txt", written);
     CreateDirectoryA("C:\\elsewhere", nullptr);
     WriteFileText("C:\\elsewhere\\agreement.txt", "Another text\r\n");
     CreateDirectoryA("C:\\nothing", nullptr);
