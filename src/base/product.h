@@ -35,6 +35,9 @@ constexpr const char kUninstallParentKey[] = "SOFTWARE\\Microsoft\\Windows\\Curr
 constexpr const char kCurrentVersionKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 constexpr const char kProgramFilesValue[] = "ProgramFilesDir";
 constexpr const char kPublisher[] = "Orvane Technology LLC";
+// The version resource of this program in every release: its company is
+// the publisher, its internal name this one (setup.rc).
+constexpr const char kSetupInternalName[] = "TavUnInst";
 constexpr const char kDocumentType[] = "TV6.Document";
 constexpr const char kOldHandlerValue[] = "TavloOld";
 

@@ -6,6 +6,7 @@
 #include "base/setup_state.h"
 #include "framework/dword_array.h"
 #include "instances/instance_manager.h"
+#include "platform/file_version.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
 #include "platform/run_log.h"
@@ -46,6 +47,16 @@ unsigned int InstanceExitCode(const std::string& imagePath) {
     return product ? exitcode::kSuccess : exitcode::kInstallInProgress;
 }
 
+bool IsThisProgramsImage(const std::string& imagePath) {
+    return platform::ReadVersionString(imagePath, "InternalName") == product::kSetupInternalName &&
+           platform::ReadVersionString(imagePath, "CompanyName") == product::kPublisher;
+}
+
+bool IsListedInstance(const std::string& imagePath, const std::string& ownPath) {
+    if (!IsInstanceImage(imagePath, ownPath)) return false;
+    return platform::EqualsNoCase(FileNameOf(imagePath), product::kMainExe) || IsThisProgramsImage(imagePath);
+}
+
 void CloseOtherInstances() {
     CDWordArray pids;
     if (!g_instances.CopyInstancePids(pids)) return;
@@ -56,7 +67,7 @@ void CloseOtherInstances() {
         platform::KernelHandle query(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
         if (!query) continue;
         const std::string image = ImagePathOf(query.get());
-        if (!IsInstanceImage(image, ownPath)) continue;
+        if (!IsListedInstance(image, ownPath)) continue;
         // What the product does with the request is its own affair; it is
         // ended all the same, so unsaved work is lost (the user was warned).
         PostMessageW(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);

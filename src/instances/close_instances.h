@@ -7,8 +7,8 @@
 // The close request's wParam, set apart from an ordinary close (0).
 constexpr WPARAM CLOSE_BY_SETUP = 1001;
 
-// Whether an executable may be one of the list's members, judged by its
-// file name alone, without regard to letter case: the product's main
+// Whether an executable may be one of the list's members by its file name
+// (IsListedInstance adds the identity check), without regard to letter case: the product's main
 // program "Tavlo6.exe", or a copy of this program, that is a file named as
 // ownPath's file, a name holding "setup.exe" (the installer),
 // "TavUnInst.exe" (the installed uninstaller) or "uni*.tmp" (the
@@ -22,6 +22,18 @@ bool IsInstanceImage(const std::string& imagePath, const std::string& ownPath);
 // completed install or removal.
 unsigned int InstanceExitCode(const std::string& imagePath);
 
+// Whether the file is a release of this program: its version resource names
+// the publisher as company and product::kSetupInternalName as internal
+// name, as every release's does, whatever the file is called.
+bool IsThisProgramsImage(const std::string& imagePath);
+
+// Whether the executable of a listed process is one to close: the product's
+// main program by its file name, or a file that passes IsInstanceImage's
+// name rule and is a release of this program. "setup.exe" is a common name,
+// and an id that a listed run of this program left behind may pass to any
+// program of that name.
+bool IsListedInstance(const std::string& imagePath, const std::string& ownPath);
+
 // Works on a snapshot of g_instances' list; nothing when it can't be read.
 // For each id except this process's own, wherever it stands, in list
 // order: WM_CLOSE with CLOSE_BY_SETUP to its window (or to null when it has
@@ -30,6 +42,6 @@ unsigned int InstanceExitCode(const std::string& imagePath);
 // killed, and the system may give its id to an unrelated process; so an id
 // is passed over, without request or termination, unless its process can
 // be opened with PROCESS_QUERY_LIMITED_INFORMATION and its executable passes
-// IsInstanceImage. That handle stays open until the termination, so the id
+// IsListedInstance. That handle stays open until the termination, so the id
 // can't pass to yet another process in between.
 void CloseOtherInstances();

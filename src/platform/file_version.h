@@ -1,4 +1,5 @@
-// The fixed file version of a file's version resource.
+// What a file's version resource says: its fixed file version and its
+// strings.
 #pragma once
 #include <windows.h>
 
@@ -11,5 +12,10 @@ namespace platform {
 // is taken from the system folder for the call: it is not one that Windows
 // always loads from there, so the program doesn't import it.
 bool ReadFixedFileVersion(const std::string& path, DWORD* versionMS, DWORD* versionLS);
+
+// The string called name ("CompanyName", "InternalName") in the version
+// resource of path, in the resource's first language and code page; empty
+// when the file has no version resource or no such string.
+std::string ReadVersionString(const std::string& path, const char* name);
 
 }  // namespace platform

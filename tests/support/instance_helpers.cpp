@@ -112,4 +112,17 @@ bool MappingExists(const std::string& listName) {
     return mapping.valid();
 }
 
+bool StampWithThisProgramsVersion(const std::string& exe) {
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));
+    if (found == nullptr) return false;
+    void* data = LockResource(LoadResource(nullptr, found));
+    const DWORD size = SizeofResource(nullptr, found);
+    if (data == nullptr || size == 0) return false;
+    HANDLE update = BeginUpdateResourceA(exe.c_str(), FALSE);
+    if (update == nullptr) return false;
+    const bool written = UpdateResourceW(update, MAKEINTRESOURCEW(16), MAKEINTRESOURCEW(VS_VERSION_INFO),
+                                         MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), data, size);
+    return EndUpdateResourceW(update, !written) && written;
+}
+
 }  // namespace testing_support

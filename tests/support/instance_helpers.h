@@ -74,4 +74,10 @@ private:
 
 bool MappingExists(const std::string& listName);
 
+// Gives the executable at exe this test program's version resource, which
+// is this program's (the tests link its resources): a stand-in product so
+// stamped passes for a release of the setup program while it behaves as
+// the stand-in. False when the resource can't be written.
+bool StampWithThisProgramsVersion(const std::string& exe);
+
 }  // namespace testing_support

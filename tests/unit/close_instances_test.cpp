@@ -74,6 +74,45 @@ TEST(InstanceImage, ExitCodeOfAnEndedInstance) {
     }
 }
 
+// Which running files count as releases of this program, read from real
+// files: the name alone is no proof, as "setup.exe" is a common name.
+TEST(InstanceImage, IdentityOfThisProgram) {
+    TempFolder folder;
+    const std::string own = folder / "Tavelon6-Install.exe";
+    const auto copy = [&](const std::string& from, const std::string& name, bool stamp) {
+        const std::string to = folder / name;
+        EXPECT_TRUE(CopyFileA(from.c_str(), to.c_str(), FALSE)) << from;
+        if (stamp) {
+            EXPECT_TRUE(StampWithThisProgramsVersion(to)) << to;
+        }
+        return to;
+    };
+    const std::string product = ReleaseDir() + "\\Tavlo6.exe";
+    WriteFileText(folder / "TavUnInst.exe", "not a program");
+    struct Case {
+        std::string image;
+        bool thisProgram;
+        bool listed;
+    };
+    const Case cases[] = {
+        {ModulePath(), true, false},  // this program's resources, a name no run of it has
+        {ReleaseDir() + "\\setup.exe", true, true},
+        {product, false, true},  // the product goes by its name
+        {copy(product, "setup.exe", false), false, false},
+        {copy(VariantsDir() + "\\none\\Tavlo6.exe", "uni4F2.tmp", false), false, false},
+        {folder / "TavUnInst.exe", false, false},
+        {folder / "missing-setup.exe", false, false},
+        {copy(product, "mysetup.exe", true), true, true},
+        {copy(product, "Tavelon6-Install.exe", true), true, true},  // under this run's own name
+        {copy(product, "Viewer.exe", true), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        EXPECT_EQ(IsThisProgramsImage(c.image), c.thisProgram);
+        EXPECT_EQ(IsListedInstance(c.image, own), c.listed);
+    }
+}
+
 class CloseInstances : public ::testing::Test {
 protected:
     void SetUp() override { AwaitCloseRequestsRecordedIn(temp.path()); }
@@ -86,10 +125,15 @@ protected:
     }
 
     // A copy of the stand-in product named name, started, listed and ready;
-    // it records to <name>.txt and keeps open when asked to close.
-    std::unique_ptr<ChildProcess> StartCopy(const std::string& name) {
+    // it records to <name>.txt and keeps open when asked to close. A
+    // stamped copy carries this program's version resource, so it passes
+    // for a run of this program.
+    std::unique_ptr<ChildProcess> StartCopy(const std::string& name, bool stamped = false) {
         const std::string exe = folder / name;
         EXPECT_TRUE(CopyFileA((ReleaseDir() + "\\Tavlo6.exe").c_str(), exe.c_str(), FALSE)) << exe;
+        if (stamped) {
+            EXPECT_TRUE(StampWithThisProgramsVersion(exe)) << exe;
+        }
         auto copy = std::make_unique<ChildProcess>(
             exe, "", EnvList{{"TAVLO6_RECORD", Record(name)}, {"TAVLO6_KEEP_OPEN", "1"}});
         EXPECT_TRUE(copy->started()) << exe;
@@ -116,14 +160,14 @@ protected:
 // it: every other listed product is asked and ended, one after the other.
 TEST_F(CloseInstances, RequestsAndEndsEachOtherInstanceInListOrder) {
     auto a = StartCopy("Tavlo6.exe");
-    auto b = StartCopy("TavUnInst.exe");
+    auto b = StartCopy("TavUnInst.exe", true);
     platform::KernelHandle go(CreateEventA(nullptr, TRUE, FALSE, "TavelonTestClosePassGo"));
     ChildProcess pass(ToolsDir() + "\\close_pass.exe", "TavelonTestClosePassGo \"" + temp.path() + "\"");
     ASSERT_TRUE(pass.started()) << ToolsDir();
     ASSERT_TRUE(WaitUntil([&] {
         return SharedBlockView(kProductList).Listed() == std::vector<DWORD>{a->pid(), b->pid(), pass.pid()};
     }));
-    auto c = StartCopy("setup.exe");
+    auto c = StartCopy("setup.exe", true);
     SharedBlockView view(kProductList);  // keeps the block after its members end
 
     SetEvent(go.get());
@@ -146,25 +190,28 @@ TEST_F(CloseInstances, RequestsAndEndsEachOtherInstanceInListOrder) {
 }
 
 // A listed process that ended without leaving may have passed its id on to
-// an unrelated program; only the product and copies of this program end.
+// an unrelated program, named setup.exe as often as not; only the product
+// and releases of this program end.
 TEST_F(CloseInstances, EndsOnlyTheProductAndCopiesOfThisProgram) {
     const std::string ownName = ModulePath().substr(ModulePath().find_last_of('\\') + 1);
     struct Case {
         std::string name;
+        bool thisProgram;  // carries this program's version resource
         bool instance;
         DWORD exitCode;  // of an instance
     };
     const Case cases[] = {
-        {"Viewer.exe", false, 0},
-        {"uni4F2.tmp", true, 1618},
-        {"Tavlo6.exe.bak.exe", false, 0},
-        {ownName, true, 1618},
-        {"TAVLO6.EXE", true, 0},
+        {"Viewer.exe", false, false, 0},
+        {"uni4F2.tmp", true, true, 1618},
+        {"setup.exe", false, false, 0},  // another program of that name
+        {"Tavlo6.exe.bak.exe", false, false, 0},
+        {ownName, true, true, 1618},
+        {"TAVLO6.EXE", false, true, 0},
     };
     std::vector<std::unique_ptr<ChildProcess>> running;
     CDWordArray listed;
     for (const Case& c : cases) {
-        running.push_back(StartCopy(c.name));
+        running.push_back(StartCopy(c.name, c.thisProgram));
         listed.push_back(running.back()->pid());
     }
     // An id whose process has ended (its handle, held here, keeps the id
