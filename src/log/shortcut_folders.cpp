@@ -1,6 +1,7 @@
 #include "log/shortcut_folders.h"
 
 #include "base/product.h"
+#include "log/standard_shortcut_places.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
@@ -9,14 +10,17 @@
 namespace {
 
 // The Shell Folders value names of one kind of folder.
+// The Shell Folders value names of one kind of folder, and its member in a
+// profile's places.
 struct FolderKind {
     const char* commonValue;
     const char* userValue;
+    std::string ShortcutPlaces::*place;
 };
 
-const FolderKind kPrograms = {product::kCommonPrograms, product::kUserPrograms};
-const FolderKind kDesktop = {product::kCommonDesktop, product::kUserDesktop};
-const FolderKind kStartup = {product::kCommonStartup, product::kUserStartup};
+const FolderKind kPrograms = {product::kCommonPrograms, product::kUserPrograms, &ShortcutPlaces::programs};
+const FolderKind kDesktop = {product::kCommonDesktop, product::kUserDesktop, &ShortcutPlaces::desktop};
+const FolderKind kStartup = {product::kCommonStartup, product::kUserStartup, &ShortcutPlaces::startup};
 
 // A folder counts only as a full path below a drive's root: a value such
 // as "C:\" or a relative one would let a log reach anything.
@@ -43,9 +47,8 @@ std::vector<std::string> Gather(const std::vector<FolderKind>& kinds) {
     std::vector<std::string> folders;
     AddValues(HKEY_LOCAL_MACHINE, product::kShellFoldersKey, true, kinds, &folders);
     AddValues(HKEY_CURRENT_USER, product::kShellFoldersKey, false, kinds, &folders);
-    std::string profile;
-    for (DWORD index = 0; EnumRegSubkey(HKEY_USERS, index, &profile); ++index)
-        AddValues(HKEY_USERS, profile + "\\" + product::kShellFoldersKey, false, kinds, &folders);
+    for (const ShortcutPlaces& places : LoadedProfilesPlaces())
+        for (const FolderKind& kind : kinds) AddFolder(places.*kind.place, &folders);
     return folders;
 }
 

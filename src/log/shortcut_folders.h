@@ -12,8 +12,10 @@ std::string ShellFolderValue(HKEY key, const char* name);
 
 // The programs folders as the shell reports them in its Shell Folders keys,
 // from which the installer makes its shortcuts: all users', the current
-// user's and those of every profile loaded under HKEY_USERS. Values that
-// are no full path, or a drive's root, are left out. (SHGetFolderPathA is
+// user's and those of every profile loaded under HKEY_USERS. Another
+// profile's value counts only inside that profile's own folder with no link
+// on the way (LoadedProfilesPlaces): its user can point it anywhere. Values
+// that are no full path, or a drive's root, are left out. (SHGetFolderPathA is
 // not asked: under Wine it writes its defaults over the Shell Folders
 // values, which the removal must not change.)
 std::vector<std::string> ProgramsFolders();

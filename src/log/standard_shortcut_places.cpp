@@ -86,6 +86,12 @@ std::vector<ShortcutPlaces> StandardShortcutPlaces() {
                    KnownFolder(CSIDL_COMMON_PROGRAMS)});
     all.push_back({KnownFolder(CSIDL_STARTUP), KnownFolder(CSIDL_DESKTOPDIRECTORY),
                    KnownFolder(CSIDL_PROGRAMS)});
+    for (const ShortcutPlaces& places : LoadedProfilesPlaces()) all.push_back(places);
+    return all;
+}
+
+std::vector<ShortcutPlaces> LoadedProfilesPlaces() {
+    std::vector<ShortcutPlaces> all;
     wchar_t sid[256];
     for (DWORD index = 0; RegEnumKeyW(HKEY_USERS, index, sid, 256) == ERROR_SUCCESS; ++index)
         all.push_back(OtherProfile(sid));

@@ -20,3 +20,7 @@ struct ShortcutPlaces {
 // folder (the ProfileList entry, which only administrators can change) with
 // no link or junction on the way from the profile's folder to it.
 std::vector<ShortcutPlaces> StandardShortcutPlaces();
+
+// The other profiles' part of that: one entry per profile loaded under
+// HKEY_USERS, each value kept only inside the profile's own folder.
+std::vector<ShortcutPlaces> LoadedProfilesPlaces();
