@@ -1,21 +1,15 @@
-// The program is built without exceptions. The C++ library still reports
+// The programs are built without exceptions. The C++ library still reports
 // the few faults it can meet (a string grown past its limit, memory
 // exhausted) by throwing; these definitions take the place of its own, which
 // would bring the whole exception machinery into the executable. Such a
-// fault ends the process with the installer's failure code. Linked into the
-// program only: the tests keep the library's exceptions.
-#include <windows.h>
-
+// fault ends the process with the program's failure code. Linked into the
+// programs only: the tests keep the library's exceptions.
 #include <cstdlib>
 #include <new>
 
-#include "base/exit_codes.h"
+#include "platform/library_fault.h"
 
-namespace {
-
-[[noreturn]] void EndOnLibraryFault() { ExitProcess(exitcode::kFailure); }
-
-}  // namespace
+using platform::EndOnLibraryFault;
 
 namespace std {
 
