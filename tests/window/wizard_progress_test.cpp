@@ -89,10 +89,13 @@ TEST_F(WizardProgress, WindowAnswersWhileTheBarMovesWithTheWork) {
         EXPECT_TRUE(Answers(wizard().frame(), WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption),
                             &result));
         EXPECT_STREQ(caption, expected::kCaption);
-        // It repaints what is uncovered.
+        // It repaints what is uncovered. WM_PAINT comes only once the queue
+        // is empty, after the sent message's answer, so the update region
+        // is watched until it goes.
         RedrawWindow(wizard().frame(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
         EXPECT_TRUE(Answers(wizard().frame(), WM_NULL, 0, 0, &result));
-        EXPECT_FALSE(GetUpdateRect(wizard().frame(), nullptr, FALSE)) << "not repainted";
+        EXPECT_TRUE(WaitUntil([&] { return !GetUpdateRect(wizard().frame(), nullptr, FALSE); }, kAnswerMs))
+            << "not repainted";
 
         const HWND bar = GetDlgItem(page, IDC_INSTALL_PROGRESS);
         ASSERT_NE(bar, nullptr) << "no progress bar";
