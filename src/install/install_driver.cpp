@@ -95,8 +95,14 @@ void ReadInstallOptions(const ArgList& args) {
 
 [[noreturn]] void StopDamagedSetup() {
     runlog::Write("the setup's own files are damaged: no manifest, or Tavlo6.exe without a usable version");
-    AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);
-    OpenAddress(product::kWebSite);
+    // Nobody would answer the message, and a browser opened for nobody
+    // would stay on the screen.
+    if (g_setup.quiet) {
+        runlog::Write("no message and no web page (-quiet)");
+    } else {
+        AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);
+        OpenAddress(product::kWebSite);
+    }
     runlog::Writef("exit code %d: %s", exitcode::kDamagedSetup, exitcode::Meaning(exitcode::kDamagedSetup));
     exit(exitcode::kDamagedSetup);
 }
