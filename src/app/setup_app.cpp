@@ -103,6 +103,7 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
         return exitcode::kFailure;
     }
     if (!waiter) DeleteUninstaller(uninstallerPath);  // a locked uninstaller just stays
+    else g_setup.uninstallerInUse = uninstallerPath;
     RunUninstall(folder);
     const int outcome = StillRegistered()                ? exitcode::kFailure
                         : g_setup.removalLeftForRestart ? exitcode::kRestartRequired

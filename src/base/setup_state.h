@@ -42,6 +42,9 @@ struct SetupState {
     // Set by a quiet removal that left a file or folder in use to the next
     // start of Windows.
     bool removalLeftForRestart = false;
+    // The file of an uninstaller that waits for the removal: it is deleted
+    // once its process has ended, not left to the restart.
+    std::string uninstallerInUse;
 };
 
 // Defined with the other process-wide objects, in their construction order.

@@ -11,6 +11,7 @@
 #include "log/shortcut_folders.h"
 #include "platform/deferred_ops.h"
 #include "platform/file_attributes.h"
+#include "platform/folder_identity.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
@@ -81,6 +82,7 @@ bool DeleteProductFile(const std::string& path, bool atRestart) {
         runlog::Writef("NOT deleted %s (%s)", path.c_str(), runlog::ErrorText(error).c_str());
         // A file gone meanwhile needs nothing at the restart.
         if (atRestart && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+            (g_setup.uninstallerInUse.empty() || !platform::SamePath(path, g_setup.uninstallerInUse)) &&
             DeleteAtRestart(path)) {
             runlog::Writef("  %s is deleted at the next start of Windows", path.c_str());
             g_setup.removalLeftForRestart = true;
