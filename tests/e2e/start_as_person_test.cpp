@@ -54,4 +54,16 @@ TEST_F(StartAsThePerson, WithoutADesktopShellTheProductIsNotStarted) {
         << ReadFileText(log);
 }
 
+// A shell that never returns from the look-up: setup waits for it a
+// limited time (10 s), then ends as it would have, without the product.
+TEST_F(StartAsThePerson, AShellThatDoesNotAnswerCannotHoldSetup) {
+    ASSERT_TRUE(CopyFileA((VariantsDir() + "\\hungshell\\setup.exe").c_str(), (source + "\\setup.exe").c_str(), FALSE));
+    const RunResult r = RunSetup(source, "-s -runafter -log " + log);
+    ASSERT_TRUE(r.finished) << "setup hung with the shell";
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());
+    EXPECT_NE(ReadFileText(log).find("Tavelon NOT started: no desktop shell answers"), std::string::npos)
+        << ReadFileText(log);
+}
+
 }  // namespace
