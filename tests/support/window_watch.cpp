@@ -32,6 +32,13 @@ std::string TextOf(HWND hwnd) {
     return platform::Narrow(text);
 }
 
+BOOL CALLBACK CollectChildClass(HWND child, LPARAM lParam) {
+    char cls[64] = {0};
+    GetClassNameA(child, cls, sizeof cls);
+    *reinterpret_cast<std::string*>(lParam) += std::string(cls) + " ";
+    return TRUE;
+}
+
 }  // namespace
 
 WindowWatch::WindowWatch() {
@@ -58,6 +65,7 @@ void WindowWatch::Look() {
         GetClassNameA(w.first, cls, sizeof cls);
         seen.className = cls;
         seen.caption = TextOf(w.first);
+        EnumChildWindows(w.first, CollectChildClass, reinterpret_cast<LPARAM>(&seen.childClasses));
         m_seen.push_back(seen);
     }
 }
@@ -75,7 +83,7 @@ std::vector<SeenWindow> WindowWatch::Stop() {
 std::string Describe(const std::vector<SeenWindow>& windows) {
     std::string text;
     for (const SeenWindow& w : windows)
-        text += std::to_string(w.pid) + " " + w.className + " \"" + w.caption + "\"\n";
+        text += std::to_string(w.pid) + " " + w.className + " \"" + w.caption + "\" [" + w.childClasses + "]\n";
     return text;
 }
 

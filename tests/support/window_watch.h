@@ -18,6 +18,7 @@ struct SeenWindow {
     DWORD pid = 0;
     std::string className;
     std::string caption;
+    std::string childClasses;  // the window classes of its children, each followed by a space
 };
 
 class WindowWatch {
