@@ -13,6 +13,7 @@
 #include "instances/instance_manager.h"
 #include "platform/format_text.h"
 #include "platform/path_containment.h"
+#include "platform/paths.h"
 #include "platform/system_calls.h"
 #include "platform/deferred_ops.h"
 #include "platform/file_version.h"
@@ -102,8 +103,11 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
         return exitcode::kFailure;
     }
     if (!waiter) DeleteUninstaller(uninstallerPath);  // a locked uninstaller just stays
+    else g_setup.uninstallerInUse = uninstallerPath;
     RunUninstall(folder);
-    const int outcome = StillRegistered() ? exitcode::kFailure : exitcode::kSuccess;
+    const int outcome = StillRegistered()                ? exitcode::kFailure
+                        : g_setup.removalLeftForRestart ? exitcode::kRestartRequired
+                                                        : exitcode::kSuccess;
     if (!waiter) return outcome;
 
     ReportRemoval(report, outcome);
@@ -123,6 +127,9 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
         if (GetLastError() != ERROR_DIR_NOT_EMPTY) break;
         platform::Calls().sleep(kFolderTryPause);
     }
+    // Registered again after the uninstaller's own file: the folder can go
+    // at the restart only once the files before it in the list have gone.
+    if (g_setup.removalLeftForRestart && platform::FolderExists(folder)) DeleteAtRestart(folder);
     return outcome;
 }
 
@@ -159,7 +166,8 @@ std::string InstanceQuestion(int others) {
 BOOL CSetupApp::InitInstance() {
     const ArgList args = ProcessArgs();
     runlog::Start(LogFileArgument(AllProcessArgs()));
-    g_setup.silent = ScanSilent(args);
+    g_setup.quiet = ScanQuiet(args);
+    g_setup.silent = ScanSilent(args) || g_setup.quiet;
     if (IsSelfDeleteMode(args)) {
         LogRunStart("self-deleting copy");
         // The mode deletes its own file at the next restart: only a copy the
@@ -176,6 +184,7 @@ BOOL CSetupApp::InitInstance() {
         if (WaiterEvents(args, &done, &failed)) {
             report.done = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(done));
             report.failed = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(failed));
+            report.restart = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(WaiterRestartEvent(args)));
         }
         RunSelfDeletingCopy(args[2], WaiterProcessId(args), report);
     }
@@ -212,7 +221,12 @@ BOOL CSetupApp::InitInstance() {
     }
 
     const int others = CountInstances() - 1;
-    if (others > 0) {
+    if (others > 0 && g_setup.quiet) {
+        // Nobody answers the question, and closing would lose unsaved work:
+        // the instances keep running, and files they hold are replaced or
+        // removed at the next restart.
+        runlog::Writef("%d other instance(s) running: left running (-quiet), nothing asked or closed", others);
+    } else if (others > 0) {
         runlog::Writef("%d other instance(s) running", others);
         if (installer && !QuietCloseRequested(args) && !g_setup.passive &&
             SystemMessageBox(InstanceQuestion(others), title, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {

@@ -17,6 +17,12 @@ bool ScanPassive(const ArgList& args) {
     return false;
 }
 
+bool ScanQuiet(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], "-quiet")) return true;
+    return false;
+}
+
 bool IsSelfDeleteMode(const ArgList& args) {
     return args.size() >= 3 && args[1] == "-delself";
 }
@@ -108,6 +114,16 @@ bool WaiterEvents(const ArgList& args, unsigned long* done, unsigned long* faile
     const size_t at = WaiterSwitchAt(args);
     return at != 0 && at + 3 < args.size() && ReadNumber(args[at + 2], done) &&
            ReadNumber(args[at + 3], failed);
+}
+
+unsigned long WaiterRestartEvent(const ArgList& args) {
+    unsigned long done = 0;
+    unsigned long failed = 0;
+    unsigned long restart = 0;
+    const size_t at = WaiterSwitchAt(args);
+    if (!WaiterEvents(args, &done, &failed) || at + 4 >= args.size() || !ReadNumber(args[at + 4], &restart))
+        return 0;
+    return restart;
 }
 
 ArgList SplitCommandLine(const std::string& line) {

@@ -13,6 +13,12 @@ bool ScanSilent(const ArgList& args);
 // with "-s", showing only a window with its progress.
 bool ScanPassive(const ArgList& args);
 
+// "-quiet" (any case) at any position from 1 on: a run that never waits for
+// a person. Silent as with "-s", no window and no message box at all (with
+// "-passive" the progress window alone), each question answered with what
+// loses nothing.
+bool ScanQuiet(const ArgList& args);
+
 // "-delself" (exact case) at position 1 with the uninstaller's path at 2.
 bool IsSelfDeleteMode(const ArgList& args);
 
@@ -54,6 +60,11 @@ unsigned long WaiterProcessId(const ArgList& args);
 // "-waiter" ("-waiter PID DONE FAILED"); false when either is missing or no
 // number.
 bool WaiterEvents(const ArgList& args, unsigned long* done, unsigned long* failed);
+
+// The third handle value after the process id ("-waiter PID DONE FAILED
+// RESTART"): the event of a removal finished by the next start of Windows;
+// 0 when there is none or it isn't a number.
+unsigned long WaiterRestartEvent(const ArgList& args);
 
 // A command line split into arguments by the C run-time library's rules, in
 // UTF-8: the program path (argument 0) runs to the closing quote when it

@@ -24,6 +24,8 @@ struct SetupState {
     bool silent = false;
     // "-passive" (installer): silent, with a small progress window.
     bool passive = false;
+    // "-quiet": silent, and nothing waits for a person (see ScanQuiet).
+    bool quiet = false;
     bool freshInstall = false;
     bool upgrading = false;
     VersionQuad version;
@@ -37,6 +39,12 @@ struct SetupState {
     unsigned long long placedBytes = 0;
     // How many manifest entries placement passed over as failed.
     int entriesNotPlaced = 0;
+    // Set by a quiet removal that left a file or folder in use to the next
+    // start of Windows.
+    bool removalLeftForRestart = false;
+    // The file of an uninstaller that waits for the removal: it is deleted
+    // once its process has ended, not left to the restart.
+    std::string uninstallerInUse;
 };
 
 // Defined with the other process-wide objects, in their construction order.

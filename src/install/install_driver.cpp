@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +21,7 @@
 #include "platform/format_text.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/shell_start.h"
 #include "platform/deferred_ops.h"
 #include "platform/run_log.h"
 #include "resources/resource.h"
@@ -48,18 +46,39 @@ std::string FormatVersionQuestion(const VersionQuad& installed, const VersionQua
                                 static_cast<int>(fresh.build), static_cast<int>(fresh.revision));
 }
 
-void OpenAddress(const std::string& address) {
-    ShellExecuteW(nullptr, L"open", platform::Wide(address).c_str(), nullptr, nullptr, SW_SHOW);
+// Why nothing was started, for the run log.
+const char* NotStartedReason(platform::ShellStart outcome) {
+    return outcome == platform::ShellStart::kNoShell
+               ? "no desktop shell answers, and nothing is started with this program's rights"
+               : "the desktop shell refused it";
 }
 
-// The product's main program, with its path quoted: unquoted, a folder with
-// spaces such as C:\Program Files\... would let Windows start C:\Program.exe.
+// Through the person's desktop shell: a browser started by this program
+// would run with its rights, and would be chosen by a per-user setting
+// that any program of the person may change. folder: the browser's
+// current folder (none when empty).
+void OpenAddress(const std::string& address, const std::string& folder) {
+    const platform::ShellStart outcome = platform::StartThroughDesktopShell(address, folder);
+    if (outcome == platform::ShellStart::kStarted)
+        runlog::Writef("opened %s through the desktop shell", address.c_str());
+    else
+        runlog::Writef("the web page %s NOT opened: %s", address.c_str(), NotStartedReason(outcome));
+}
+
+// Started by the person's desktop shell, as the person: started from here,
+// the product would run with the installer's rights for as long as it is
+// open. The shell takes the path as a file name, so spaces in it need no
+// quotes.
 void StartProduct() {
     // An install that failed may have left no product to start.
     const std::string file = g_setup.installDir + product::kMainExeSuffix;
     if (!platform::PathExists(file) || platform::FolderExists(file)) return;
-    platform::StartProcess(nullptr, '"' + g_setup.installDir + product::kMainExeSuffix + '"',
-                           g_setup.installDir.c_str());
+    const platform::ShellStart outcome = platform::StartThroughDesktopShell(file, g_setup.installDir);
+    if (outcome == platform::ShellStart::kStarted)
+        runlog::Writef("started %s through the desktop shell", file.c_str());
+    else
+        runlog::Writef("Tavelon NOT started: %s; it can be started from its shortcut",
+                       NotStartedReason(outcome));
 }
 
 // The folder that "-instdir" names, made full from the current folder so
@@ -95,8 +114,14 @@ void ReadInstallOptions(const ArgList& args) {
 
 [[noreturn]] void StopDamagedSetup() {
     runlog::Write("the setup's own files are damaged: no manifest, or Tavlo6.exe without a usable version");
-    AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);
-    OpenAddress(product::kWebSite);
+    // Nobody would answer the message, and a browser opened for nobody
+    // would stay on the screen.
+    if (g_setup.quiet) {
+        runlog::Write("no message and no web page (-quiet)");
+    } else {
+        AppMessageBox(LoadResString(IDS_DAMAGED_SETUP), MB_OK | MB_ICONSTOP);
+        OpenAddress(product::kWebSite, std::string());
+    }
     runlog::Writef("exit code %d: %s", exitcode::kDamagedSetup, exitcode::Meaning(exitcode::kDamagedSetup));
     exit(exitcode::kDamagedSetup);
 }
@@ -127,7 +152,8 @@ void OpenProductWebPage() {
         address += product::kInstallScriptPage + query;
     else
         address += product::kInstalledPage;
-    OpenAddress(address);
+    // The current folder a browser started by this program would have had.
+    OpenAddress(address, g_setup.installDir);
 }
 
 int RunInstall() {

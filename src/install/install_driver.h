@@ -20,8 +20,8 @@ int RunInstall();
 // no effect.
 void ReadInstallOptions(const ArgList& args);
 
-// Shows string 18 (even in silent runs), opens the maker's web site and ends
-// the process with exit code 1.
+// Shows string 18 (even in silent runs, but not with "-quiet"), opens the
+// maker's web site (not with "-quiet") and ends the process with exit code 1.
 [[noreturn]] void StopDamagedSetup();
 
 // The query ("?..." to the end of the line) of the first line of the

@@ -57,8 +57,9 @@ bool WriteUninstallDetails() {
         {"DisplayIcon", dir + product::kMainExeSuffix},
         {"InstallLocation", dir},
         {"InstallDate", platform::FormatText("%04u%02u%02u", today.wYear, today.wMonth, today.wDay)},
-        // The switch that waits makes the command's end the removal's end.
-        {"QuietUninstallString", '"' + dir + product::kUninstallerSuffix + "\" -s -wait"},
+        // The switch that waits makes the command's end the removal's end;
+        // "-quiet" never waits for a person, nor closes the running product.
+        {"QuietUninstallString", '"' + dir + product::kUninstallerSuffix + "\" -quiet -wait"},
     };
     bool written = true;
     for (const auto& value : texts)

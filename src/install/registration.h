@@ -15,7 +15,7 @@ void RegisterProduct();
 // The uninstall entry's further values, which deployment tools and the
 // control panel read: "DisplayIcon" (Tavlo6.exe's path), "InstallLocation"
 // (installDir), "InstallDate" (today, yyyymmdd, local time),
-// "QuietUninstallString" (the quoted uninstaller with " -s -wait"), and as
+// "QuietUninstallString" (the quoted uninstaller with " -quiet -wait"), and as
 // REG_DWORD "EstimatedSize" (placedBytes in KB, rounded up), "NoModify" and
 // "NoRepair" (1). Failed writes are passed over; false when any failed.
 bool WriteUninstallDetails();

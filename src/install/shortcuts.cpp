@@ -42,12 +42,21 @@ std::string LinkPath(const std::string& folder, UINT nameId) {
 
 std::string InstalledFile(const char* suffix) { return g_setup.installDir + suffix; }
 
+// A quiet run shows nothing, so a shortcut it couldn't make shows in its
+// exit code instead: the install goes on and ends as failed.
+void QuietShortcutFailure() {
+    if (g_setup.quiet) g_setup.installFailed = true;
+}
+
 }  // namespace
 
 HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
                         const char* workingFolder) {
-    if (platform::Utf16Length(target) > kMaxTargetChars || !platform::FitsPathBuffer(linkPath))
+    if (platform::Utf16Length(target) > kMaxTargetChars || !platform::FitsPathBuffer(linkPath)) {
+        runlog::Writef("shortcut NOT made: %s (its target or its path is too long)", linkPath.c_str());
+        QuietShortcutFailure();
         return E_INVALIDARG;
+    }
 
     if (!g_comInitialised) {
         CoInitialize(nullptr);
@@ -57,10 +66,14 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
     platform::ComPtr<IShellLinkW> link;
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   link.receive());
-    if (FAILED(hr)) return hr;
     platform::ComPtr<IPersistFile> file;
-    hr = link->QueryInterface(IID_IPersistFile, file.receive());
-    if (FAILED(hr)) return hr;
+    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, file.receive());
+    if (FAILED(hr)) {
+        runlog::Writef("shortcut NOT made: %s (the shell's link object, error 0x%08lX)", linkPath.c_str(),
+                       static_cast<unsigned long>(hr));
+        QuietShortcutFailure();
+        return hr;
+    }
 
     // SetPath gives S_FALSE for a target that doesn't exist yet; only a real
     // failure is worth the user's attention.
@@ -68,20 +81,24 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
     if (FAILED(link->SetPath(platform::Wide(WithoutQuotes(target)).c_str()))) {
         runlog::Writef("shortcut target NOT set: %s", target.c_str());
         if (!g_setup.silent) AppMessageBox("SetPath failed!", MB_OK);
+        QuietShortcutFailure();
     }
     if (FAILED(link->SetDescription(L""))) {
         runlog::Writef("shortcut description NOT set: %s", linkPath.c_str());
         if (!g_setup.silent) AppMessageBox("SetDescription failed!", MB_OK);
+        QuietShortcutFailure();
     }
 
     if (workingFolder != nullptr) link->SetWorkingDirectory(platform::Wide(workingFolder).c_str());
 
     hr = file->Save(platform::Wide(linkPath).c_str(), TRUE);
-    if (SUCCEEDED(hr))
+    if (SUCCEEDED(hr)) {
         runlog::Writef("shortcut saved: %s", linkPath.c_str());
-    else
+    } else {
         runlog::Writef("shortcut NOT saved: %s (error 0x%08lX)", linkPath.c_str(),
                        static_cast<unsigned long>(hr));
+        QuietShortcutFailure();
+    }
     // Only a saved link is logged: the uninstaller deletes exactly what the
     // log names, and a missing folder must not leave an entry behind.
     if (SUCCEEDED(hr) &&

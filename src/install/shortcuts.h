@@ -11,7 +11,9 @@
 // "Shell Link: " + linkPath to g_setup.installDir + "\TavUnInst.log" (an
 // entry that can't be written sets g_setup.installFailed); a link that
 // isn't saved leaves no entry and shows nothing. A SetPath or
-// SetDescription failure shows a message box and the link is still saved.
+// SetDescription failure shows a message box (none when silent) and the
+// link is still saved. With "-quiet" every such failure, and a link not
+// made or not saved, sets g_setup.installFailed instead of showing anything.
 // Returns the HRESULT that decided the outcome. Skips (E_INVALIDARG, nothing
 // logged) a target over 511 or a link path over 259 characters. COM is
 // initialised at the first call and stays so.

@@ -98,12 +98,16 @@ std::wstring QuoteArgument(const std::wstring& text) {
 LoaderOptions ReadLoaderCommandLine(const std::wstring& line, const std::wstring& currentFolder) {
     LoaderOptions options;
     const std::vector<Argument> arguments = SplitArguments(line);
+    bool quietSwitch = false;
     size_t copied = arguments.empty() ? line.size() : arguments[0].begin;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::wstring& value = arguments[i].value;
         const bool hasNext = i + 1 < arguments.size();
         if (SameIgnoringCase(value, L"-s")) {
             options.silent = options.quiet = true;
+        } else if (SameIgnoringCase(value, L"-quiet")) {
+            // Passed on as well: setup.exe answers its questions itself.
+            options.silent = quietSwitch = true;
         } else if (SameIgnoringCase(value, L"-passive")) {
             options.silent = options.passive = true;
         } else if (hasNext && SameIgnoringCase(value, L"-extract")) {
@@ -128,6 +132,9 @@ LoaderOptions ReadLoaderCommandLine(const std::wstring& line, const std::wstring
         options.setupArguments.append(line, copied, arguments[i].end - copied);
         copied = arguments[i].end;
     }
+    // "-quiet" shows no window, but the progress window of "-passive" waits
+    // for nobody and stays.
+    if (quietSwitch && !options.passive) options.quiet = true;
     // Leading blanks before the first argument are dropped.
     size_t start = 0;
     while (start < options.setupArguments.size() && IsBlank(options.setupArguments[start])) ++start;

@@ -7,9 +7,9 @@
 namespace loader {
 
 struct LoaderOptions {
-    bool silent = false;         // -s or -passive: no message box
+    bool silent = false;         // -s, -quiet or -passive: no message box
     bool passive = false;        // -passive: the progress window only
-    bool quiet = false;          // -s: no window at all
+    bool quiet = false;          // -s, -quiet without -passive: no window at all
     std::wstring logPath;        // -log FILE, full; empty without
     bool extract = false;        // -extract DIR
     std::wstring extractFolder;  // its folder, full

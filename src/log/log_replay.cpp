@@ -6,9 +6,12 @@
 #include <memory>
 
 #include "base/product.h"
+#include "base/setup_state.h"
 #include "log/install_log.h"
 #include "log/shortcut_folders.h"
+#include "platform/deferred_ops.h"
 #include "platform/file_attributes.h"
+#include "platform/folder_identity.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
@@ -69,13 +72,22 @@ void RemoveGroupFolder(const char* logged, const std::vector<std::string>& progr
 
 // Clears read-only and hidden first: DeleteFileA refuses a read-only file,
 // and the product's files may have been shipped with either attribute.
-bool DeleteProductFile(const std::string& path) {
+bool DeleteProductFile(const std::string& path, bool atRestart) {
     platform::ClearReadOnlyAndHidden(path);
     const bool deleted = DeleteFileW(platform::Wide(path).c_str()) != FALSE;
-    if (deleted)
+    const DWORD error = GetLastError();
+    if (deleted) {
         runlog::Writef("deleted %s", path.c_str());
-    else
-        runlog::Writef("NOT deleted %s (%s)", path.c_str(), runlog::ErrorText(GetLastError()).c_str());
+    } else {
+        runlog::Writef("NOT deleted %s (%s)", path.c_str(), runlog::ErrorText(error).c_str());
+        // A file gone meanwhile needs nothing at the restart.
+        if (atRestart && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
+            (g_setup.uninstallerInUse.empty() || !platform::SamePath(path, g_setup.uninstallerInUse)) &&
+            DeleteAtRestart(path)) {
+            runlog::Writef("  %s is deleted at the next start of Windows", path.c_str());
+            g_setup.removalLeftForRestart = true;
+        }
+    }
     return deleted;
 }
 
@@ -136,7 +148,8 @@ void RemoveLoggedLinks(const std::string& logPath) {
             RemoveGroupFolder(folder, programsFolders);
 }
 
-void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind) {
+void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind,
+                       bool atRestart) {
     LogReader log = OpenLogForReading(logPath);
     if (!log) return;
     const char* const* kinds = kFileKinds;
@@ -152,7 +165,7 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
             if (EntryArgument(line, kinds[i]) == nullptr) continue;
             // Empty when the remark cut reaches into the prefix: names nothing.
             std::string name = RemovalName(line, kinds[i]);
-            if (!name.empty()) DeleteMatching(name, folder);
+            if (!name.empty()) DeleteMatching(name, folder, atRestart);
         }
     }
     // Folders after all files, in file order and one attempt each: an outer
@@ -163,14 +176,17 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
             // Only a folder below the one replayed: not it, nor one above.
             const std::string path = platform::PathInsideFolder(folder, sub);
             // RemoveDirectory would remove a junction put in the folder's place.
-            if (!path.empty() && !platform::LinkBelow(folder, path) &&
-                RemoveDirectoryW(platform::Wide(path).c_str()))
+            if (path.empty() || platform::LinkBelow(folder, path)) continue;
+            if (RemoveDirectoryW(platform::Wide(path).c_str()))
                 runlog::Writef("removed folder %s", path.c_str());
+            else if (atRestart && g_setup.removalLeftForRestart && platform::FolderExists(path) &&
+                     DeleteAtRestart(path))
+                runlog::Writef("  folder %s is removed at the next start of Windows", path.c_str());
         }
     }
 }
 
-int DeleteMatching(const std::string& name, const std::string& folder) {
+int DeleteMatching(const std::string& name, const std::string& folder, bool atRestart) {
     // The pattern's folder part is resolved and has to stay inside folder;
     // FindFirstFileA reports bare file names, which are put behind it.
     std::string searchFolder;
@@ -200,7 +216,7 @@ int DeleteMatching(const std::string& name, const std::string& folder) {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         const std::string path = searchFolder + '\\' + platform::Narrow(found.cFileName);
         if (platform::FitsPathBuffer(path) && platform::IsInsideFolder(path, folder) &&
-            DeleteProductFile(path))
+            DeleteProductFile(path, atRestart))
             ++deleted;
     } while (FindNextFileW(find.get(), &found));
     return deleted;

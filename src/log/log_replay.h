@@ -17,7 +17,11 @@ void RemoveLoggedLinks(const std::string& logPath);
 // " | " is a remark, and a rename entry names its target. Then tries each
 // "Make Dir: " folder once, in file order, without touching its parents;
 // one that doesn't resolve to a folder below folder is passed over.
-void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind);
+// atRestart: a file that can't be deleted now (in use) is deleted at the
+// next start of Windows, and so is a folder that isn't empty once such a
+// file has been left to it; g_setup.removalLeftForRestart is then set.
+void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind,
+                       bool atRestart = false);
 
 // Deletes the files matching name (which may begin with a subfolder and hold
 // wildcards in its last component) in folder, read-only and hidden ones
@@ -27,7 +31,8 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
 // (platform::SplitPatternInsideFolder), when folder is empty, when folder
 // or a folder between it and the searched one is a link or junction, or
 // when the search path or a match's path is over 259 characters.
-int DeleteMatching(const std::string& name, const std::string& folder);
+// atRestart as for RemoveLoggedFiles; a file left to the restart isn't counted.
+int DeleteMatching(const std::string& name, const std::string& folder, bool atRestart = false);
 
 // Deletes "Tavelon 6.lnk" from the startup and desktop folders and the
 // four group shortcuts the installer makes from the "Tavelon 6" group of the

@@ -27,6 +27,7 @@ namespace {
 constexpr const char kCopyPrefix[] = "uni";
 constexpr const char kSelfDeleteSwitch[] = "-delself";
 constexpr const char kSilentSwitch[] = "-s";
+constexpr const char kQuietSwitch[] = "-quiet";
 constexpr const char kLogSwitch[] = "-log";
 
 // The copy's own folder in the temporary folder: "tav" and eight hex digits.
@@ -131,6 +132,7 @@ int StartUninstall(bool waitForRemoval) {
         commandLine += ' ' + wait->Switch();
     }
     if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
+    if (g_setup.quiet) commandLine += std::string(" ") + kQuietSwitch;
     // The copy appends to the same log, named in full.
     if (runlog::Active())
         commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteArgument(runlog::Path());
@@ -163,15 +165,20 @@ void RunUninstall(const std::string& installFolder) {
 
     RemoveLoggedLinks(oldLog);
     RemoveLoggedLinks(log);
-    RemoveLoggedFiles(oldLog, installFolder, nullptr);
-    RemoveLoggedFiles(log, installFolder, nullptr);
+    // A quiet removal leaves nothing to a person: what the running product
+    // holds goes at the next restart.
+    const bool atRestart = g_setup.quiet;
+    RemoveLoggedFiles(oldLog, installFolder, nullptr, atRestart);
+    RemoveLoggedFiles(log, installFolder, nullptr, atRestart);
     // The older log stays unless one of the logs named it.
     DeleteMatching(product::kLogName, installFolder);
 
     // A process's current folder can't be removed: leave it for the root of
     // the drive first. The folder goes only when nothing is left in it.
     SetCurrentDirectoryW(L"\\");
-    RemoveDirectoryW(platform::Wide(installFolder).c_str());
+    if (!RemoveDirectoryW(platform::Wide(installFolder).c_str()) && g_setup.removalLeftForRestart &&
+        DeleteAtRestart(installFolder))
+        runlog::Writef("the install folder %s is removed at the next start of Windows", installFolder.c_str());
 
     RemoveStandardShortcuts();
 }

@@ -10,6 +10,8 @@
 #include "wizard/session_end.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
+#include "platform/run_log.h"
+#include "platform/shell_start.h"
 #include "wizard/agreement_dlg.h"
 #include "wizard/folder_dlg.h"
 #include "wizard/group_dlg.h"
@@ -239,15 +241,19 @@ void CSetupDlg::InstallEnded() {
     // files together.
     const std::string productFile = g_setup.installDir + product::kMainExeSuffix;
     const bool restartPending = RestartOperationsRegistered();
-    if (restartPending) CheckDlgButton(page.GetSafeHwnd(), IDC_RUN_AFTER, BST_UNCHECKED);
-    ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER), !restartPending && platform::PathExists(productFile) &&
+    // Only the person's desktop shell starts the product, so that it
+    // doesn't run with the installer's rights: without one it isn't offered.
+    const bool shell = platform::DesktopShellAnswers();
+    if (!shell) runlog::Write("no desktop shell answers: \"Run Tavelon\" is not offered");
+    if (restartPending || !shell) CheckDlgButton(page.GetSafeHwnd(), IDC_RUN_AFTER, BST_UNCHECKED);
+    ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER), shell && !restartPending && platform::PathExists(productFile) &&
                                                        !platform::FolderExists(productFile));
     if (!g_setup.installFailed && restartPending) {
         page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_AFTER_RESTART));
         page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_RESTART_BEFORE_RUN));
     } else if (!g_setup.installFailed) {
         page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
-        page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_PRESS_FINISH));
+        page.SetDlgItemText(IDC_READY_HINT, LoadResString(shell ? IDS_PRESS_FINISH : IDS_START_FROM_SHORTCUT));
     } else {
         page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALL_INCOMPLETE));
         page.SetDlgItemText(IDC_READY_HINT,

@@ -92,7 +92,7 @@ TEST_F(InstallTest, FreshSilentInstallForAllUsers) {
     EXPECT_EQ(Hklm(expected::kUninstallKey, "DisplayIcon"), dir + "\\Tavlo6.exe");
     EXPECT_EQ(Hklm(expected::kUninstallKey, "InstallLocation"), dir);
     EXPECT_EQ(Hklm(expected::kUninstallKey, "QuietUninstallString"),
-              "\"" + dir + "\\TavUnInst.exe\" -s -wait");
+              "\"" + dir + "\\TavUnInst.exe\" -quiet -wait");
     EXPECT_EQ(Hklm(expected::kUninstallKey, "InstallDate").size(), 8u);
     // The placed files' sizes in KB, rounded up: the manifest's copies and
     // the manifest itself (the settings file is no manifest entry).

@@ -104,7 +104,7 @@ TEST_F(NamesOutsideTheCodePage, SilentInstallAndQuietRemoval) {
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kAppPathKey, ""), dir + "\\Tavlo6.exe");
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "InstallLocation"), dir);
     const std::string quiet = RegValue(HKEY_LOCAL_MACHINE, expected::kUninstallKey, "QuietUninstallString");
-    EXPECT_EQ(quiet, "\"" + dir + "\\TavUnInst.exe\" -s -wait");
+    EXPECT_EQ(quiet, "\"" + dir + "\\TavUnInst.exe\" -quiet -wait");
 
     // The run log names them in UTF-8.
     const std::string logged = ReadFileText(log);

@@ -124,7 +124,7 @@ if not set(modes) <= INSTALL_MODES or len(set(modes)) != len(modes) or len(modes
     fault("InstallModes: unique items of its enumeration, at most 3")
 # InstallerSwitches: each 1..512.
 switches = installer_file.get("InstallerSwitches") or {}
-equal("InstallerSwitches", switches, {"Silent": "-s -allusers", "SilentWithProgress": "-passive -allusers",
+equal("InstallerSwitches", switches, {"Silent": "-quiet -allusers", "SilentWithProgress": "-passive -quiet -allusers",
                                       "Log": "-log <LOGPATH>", "InstallLocation": "-instdir <INSTALLPATH>"})
 for key, value in switches.items():
     text("InstallerSwitches." + key, value, 1, 512)

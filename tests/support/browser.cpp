@@ -23,9 +23,12 @@ void InstallBrowserStandIn() {
 void ForgetOpenedAddresses() {
     DeleteFileA("C:\\browser-record.txt");
     DeleteFileA("C:\\browser-folders.txt");
+    DeleteFileA("C:\\browser-parents.txt");
 }
 
 std::vector<std::string> BrowserFolders() { return ReadLines("C:\\browser-folders.txt"); }
+
+std::vector<std::string> BrowserParents() { return ReadLines("C:\\browser-parents.txt"); }
 
 std::vector<std::string> OpenedAddresses(size_t minCount, unsigned waitMs) {
     std::vector<std::string> lines;

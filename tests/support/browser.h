@@ -16,6 +16,10 @@ std::vector<std::string> OpenedAddresses(size_t minCount = 0, unsigned waitMs = 
 // opened so far.
 std::vector<std::string> BrowserFolders();
 
+// The executable file names of the processes that started the browser, one
+// for each address opened so far.
+std::vector<std::string> BrowserParents();
+
 // Forgets what was opened so far (the stand-in's record files go).
 void ForgetOpenedAddresses();
 

@@ -26,6 +26,26 @@ std::vector<DWORD> FindProcessesByExeName(const std::string& exeName) {
     return ids;
 }
 
+std::string ParentExeName(DWORD pid) {
+    platform::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return "";
+    std::vector<PROCESSENTRY32> all;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry))
+        all.push_back(entry);
+    for (const PROCESSENTRY32& child : all) {
+        if (child.th32ProcessID != pid) continue;
+        for (const PROCESSENTRY32& parent : all) {
+            if (parent.th32ProcessID != child.th32ParentProcessID) continue;
+            std::string name = parent.szExeFile;
+            const size_t slash = name.find_last_of("\\/");
+            return slash == std::string::npos ? name : name.substr(slash + 1);
+        }
+    }
+    return "";
+}
+
 std::string ProcessCommandLine(HANDLE process) {
     // The command line lives in the process parameters that the process
     // environment block points to; both layouts are those of winternl.h, and

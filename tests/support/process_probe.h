@@ -12,6 +12,10 @@ namespace testing_support {
 // folder; letter case ignored).
 std::vector<DWORD> FindProcessesByExeName(const std::string& exeName);
 
+// The executable file name (no folder) of the process that started pid, as
+// a process snapshot records it; empty when pid or its parent isn't running.
+std::string ParentExeName(DWORD pid);
+
 // The command line a process was started with, read from its process
 // parameters; empty when it can't be read, or isn't filled in yet by a
 // process that has only just started. The handle needs

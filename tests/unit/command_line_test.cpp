@@ -118,6 +118,40 @@ TEST(CommandLine, WaiterEventsFollowTheProcessId) {
     }
 }
 
+// The restart event comes third, and only with the other two.
+TEST(CommandLine, WaiterRestartEventFollowsTheOtherTwo) {
+    const struct {
+        ArgList args;
+        unsigned long restart;
+    } cases[] = {
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "104", "108", "112", "-s"}, 112},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "104", "108"}, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "104", "108", "-quiet"}, 0},
+        {{"u.tmp", "-delself", "C:\\P\\TavUnInst.exe", "-waiter", "1234", "104", "x", "112"}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WaiterRestartEvent(c.args), c.restart) << c.args.back();
+}
+
+// "-quiet" anywhere from position 1, any case; it is a switch of its own.
+TEST(CommandLine, QuietAnywhereFromPositionOne) {
+    struct Case {
+        ArgList args;
+        bool quiet;
+    } const cases[] = {
+        {{"setup.exe", "-quiet"}, true},
+        {{"setup.exe", "-install", "-QUIET"}, true},
+        {{"TavUnInst.exe", "-Quiet", "-wait"}, true},
+        {{"-quiet"}, false},  // the program path doesn't count
+        {{"setup.exe", "/quiet"}, false},
+        {{"setup.exe", "-q"}, false},
+        {{"setup.exe", "-s"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(ScanQuiet(c.args), c.quiet);
+    }
+}
+
 TEST(CommandLine, PassiveAnywhereFromPositionOne) {
     struct Case {
         ArgList args;

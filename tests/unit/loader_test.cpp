@@ -62,6 +62,10 @@ TEST(LoaderCommandLine, SetupGetsTheArgumentsAsTypedWithLogAndFolderMadeFull) {
         {"T6.exe", "", false, false, false, "", ""},
         {"\"C:\\dl\\T6.exe\" -s", "-s", true, false, true, "", ""},
         {"T6.exe   -PASSIVE  -allusers", "-PASSIVE  -allusers", true, true, false, "", ""},
+        // "-quiet" is handed on too: no window, or the progress alone with -passive.
+        {"T6.exe -Quiet -allusers", "-Quiet -allusers", true, false, true, "", ""},
+        {"T6.exe -passive -quiet", "-passive -quiet", true, true, false, "", ""},
+        {"T6.exe -quiet -passive", "-quiet -passive", true, true, false, "", ""},
         // Every switch setup.exe knows, and unknown ones, as typed.
         {"T6.exe -install -s -nodeskico /s -runafter \"x y\" a\\\"b", "-install -s -nodeskico /s -runafter \"x y\" a\\\"b",
          true, false, true, "", ""},

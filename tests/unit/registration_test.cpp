@@ -116,7 +116,7 @@ TEST_F(RegistrationTest, UninstallEntryCarriesTheDetailsDeploymentToolsRead) {
         EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation"),
                   "C:\\Program Files\\Tavelon 6");
         EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kUninstallKey, "QuietUninstallString"),
-                  "\"C:\\Program Files\\Tavelon 6\\TavUnInst.exe\" -s -wait");
+                  "\"C:\\Program Files\\Tavelon 6\\TavUnInst.exe\" -quiet -wait");
         const struct {
             const char* name;
             DWORD data;

@@ -12,6 +12,7 @@
 #include "prefix_snapshot.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
+#include "window_watch.h"
 #include "wizard_driver.h"
 #include "resources/resource.h"
 
@@ -102,6 +103,32 @@ TEST(PassiveInstall, FailedEntryEndsWith1603WithoutAMessage) {
     ASSERT_TRUE(setup.WaitForEnd(kWizardDeadline)) << "setup didn't end";
     EXPECT_EQ(setup.ExitCode(), 1603u);
     EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\Tavlo6.exe"));
+}
+
+// With "-quiet" as well (the package manager's silent install with
+// progress): the progress window is the only window, and the running
+// product is neither asked about nor closed; its file is moved aside and
+// the install ends with 3010.
+TEST(PassiveInstall, WithQuietTheProgressIsTheOnlyWindowAndTheProductKeepsRunning) {
+    const std::string source = CopyRelease("C:\\src");
+    ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u);
+    TempFolder records;
+    const std::string record = records / "product.txt";
+    ChildProcess product(DefaultInstallDir() + "\\Tavlo6.exe", "", EnvList{{"TAVLO6_RECORD", record}, {"TAVLO6_KEEP_OPEN", "1"}});
+    ASSERT_TRUE(product.started());
+    ASSERT_TRUE(WaitUntil([&] { return FileHasLine(record, RecordLine("started", product.pid())); }));
+
+    WindowWatch watch;
+    const RunResult r = RunSetup(source, "-passive -quiet");
+    const std::vector<SeenWindow> windows = watch.Stop();
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 3010u);
+    ASSERT_EQ(windows.size(), 1u) << Describe(windows);
+    EXPECT_NE(windows[0].childClasses.find("msctls_progress32"), std::string::npos) << Describe(windows);
+    EXPECT_EQ(windows[0].childClasses.find("Button"), std::string::npos) << Describe(windows);
+    EXPECT_EQ(product.ExitCode(), static_cast<DWORD>(STILL_ACTIVE));
+    EXPECT_FALSE(FileHasLine(record, "close 1001"));
+    product.Kill();
 }
 
 }  // namespace

@@ -24,13 +24,11 @@ namespace {
 
 const char kInstalledPage[] = "http://www.orvane.example/tvlq/installed.asp";
 const char kInstallScriptPage[] = "http://www.orvane.example/tvlq/InstScript.asp";
-const char kProductRecord[] = "C:\\product-record.txt";
 
 class WizardInstall : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallBrowserStandIn();
-        SetEnvironmentVariableA("TAVLO6_RECORD", kProductRecord);
         m_source = CopyRelease("C:\\src");
     }
     void TearDown() override { KillProcesses("Tavlo6.exe"); }
@@ -104,7 +102,6 @@ TEST_F(WizardInstall, AfterFinish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         KillProcesses("Tavlo6.exe");
-        DeleteFileA(kProductRecord);
         InstallInteractively(c.source, c.arguments, c.question, false, c.runTavelon);
         ASSERT_TRUE(FileExists(dir + "\\Tavlo6.exe"));
 
@@ -115,15 +112,19 @@ TEST_F(WizardInstall, AfterFinish) {
             EXPECT_EQ(addresses.back(), page[0] == '?' ? kInstallScriptPage + page : page);
             ASSERT_EQ(BrowserFolders().size(), opened + 1);
             EXPECT_EQ(BrowserFolders().back(), dir) << "the current folder after Finish";
+            // Opened by the person's desktop shell, not by the elevated setup.
+            ASSERT_EQ(BrowserParents().size(), opened + 1);
+            EXPECT_EQ(BrowserParents().back(), "explorer.exe");
             ++opened;
         } else {
             EXPECT_EQ(addresses.size(), opened) << "no page";
         }
         EXPECT_EQ(ProductRuns(), c.runTavelon);
         if (c.runTavelon) {
-            EXPECT_TRUE(WaitUntil([] { return ReadFileText(kProductRecord).rfind("started ", 0) == 0; },
-                                  kWizardDeadline))
-                << "the product didn't come up";
+            // Started by the person's desktop shell, as the person.
+            const std::vector<DWORD> products = FindProcessesByExeName("Tavlo6.exe");
+            ASSERT_EQ(products.size(), 1u);
+            EXPECT_EQ(ParentExeName(products[0]), "explorer.exe");
         }
     }
 }

@@ -26,7 +26,6 @@ using namespace testing_support;
 
 namespace {
 
-const char kProductRecord[] = "C:\\product-record.txt";
 
 // A reply within this time counts as answering; a window that handles no
 // messages gives none.
@@ -36,7 +35,6 @@ class WizardProgress : public ::testing::Test {
 protected:
     void SetUp() override {
         InstallBrowserStandIn();
-        SetEnvironmentVariableA("TAVLO6_RECORD", kProductRecord);
         m_source = CopyRelease("C:\\src");
     }
     void TearDown() override {
@@ -201,7 +199,6 @@ TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         KillProcesses("Tavlo6.exe");
-        DeleteFileA(kProductRecord);
         DeleteTree(dir);
         const std::string source = CopyRelease(std::string("C:\\src-") + (c.productBlocked ? "b" : "a"));
         const std::string manifest = source + "\\TavUnInst.log";
@@ -230,8 +227,7 @@ TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
         ASSERT_TRUE(wizard().WaitForEnd());
         EXPECT_EQ(wizard().ExitCode(), 1603u);
         if (!c.productBlocked) {
-            EXPECT_TRUE(WaitUntil([] { return ReadFileText(kProductRecord).rfind("started ", 0) == 0; },
-                                  kWizardDeadline))
+            EXPECT_TRUE(WaitUntil([] { return !FindProcessesByExeName("Tavlo6.exe").empty(); }, kWizardDeadline))
                 << "the product didn't come up";
         } else {
             EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());

@@ -46,8 +46,10 @@ URL_PATTERN = r"^([Hh][Tt][Tt][Pp][Ss]?)://.+$"
 
 # The program's command line and exit codes (README, "Command line" and
 # "Exit codes"); 0 is success by default and may not be listed.
-SILENT = "-s -allusers"
-SILENT_WITH_PROGRESS = "-passive -allusers"
+# "-quiet": a deployment tool's run never waits for a person (no question,
+# no message box, a running product left open and replaced at the restart).
+SILENT = "-quiet -allusers"
+SILENT_WITH_PROGRESS = "-passive -quiet -allusers"
 LOG = "-log <LOGPATH>"
 INSTALL_LOCATION = "-instdir <INSTALLPATH>"
 RETURN_CODES = [
