@@ -29,6 +29,11 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
 // when the search path or a match's path is over 259 characters.
 int DeleteMatching(const std::string& name, const std::string& folder);
 
+// Deletes the files in the install's staging folder (product::
+// kStagingFolderName below installDir) and the folder, which an install
+// stopped part-way may have left; a link or junction in its place is left.
+void RemoveStagingFolder(const std::string& installDir);
+
 // Deletes "Tavelon 6.lnk" from the startup and desktop folders and the
 // four group shortcuts the installer makes from the "Tavelon 6" group of the
 // programs folder, then the group folder when that empties it, for all
