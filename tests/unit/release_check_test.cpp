@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "release_check.h"
+#include "upgrade_removals.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -333,6 +334,36 @@ TEST_F(ReleaseCheck, ChangesNothingInTheReleaseOrTheTemporaryFolder) {
     EXPECT_EQ(ListFolder(temp), tempBefore);
     EXPECT_EQ(ListFolder(m_release.path()), releaseBefore);
     EXPECT_EQ(ListFolder(m_release / "Samples"), std::vector<std::string>{"a.tvs"});
+}
+
+}  // namespace
+
+namespace {
+
+// What an upgrade from one release to the next deletes, as the installer
+// decides it: files the first placed (by name, by pattern, by rename) that
+// the second no longer names.
+TEST(UpgradeRemovals, FilesTheNextReleaseNoLongerNames) {
+    TempFolder previous;
+    TempFolder next;
+    for (const TempFolder* release : {&previous, &next}) {
+        CreateDirectoryA((*release / "Samples").c_str(), nullptr);
+        for (const char* name : {"Tavlo6.exe", "TavUnInst.exe", "extra.dat", "notes.txt", "Samples\\a.tvs",
+                                 "Samples\\b.tvs"})
+            WriteFileText(*release / name, name);
+    }
+    WriteFileText(previous / "TavUnInst.log",
+                  "File Copy: Tavlo6.exe\r\nFile Copy: TavUnInst.exe\r\nFile Copy: extra.dat\r\n"
+                  "File Copy: notes.txt > Notes.txt\r\nMake Dir: Samples\r\nFile Copy: Samples\\*.tvs\r\n");
+    WriteFileText(next / "TavUnInst.log",
+                  "File Copy: Tavlo6.exe\r\nMake Dir: Samples\r\nFile Copy: Samples\\b.tvs\r\n");
+
+    std::vector<std::string> removed;
+    ASSERT_TRUE(reltool::UpgradeRemovals(previous.path(), next.path(), &removed));
+    EXPECT_EQ(removed, (std::vector<std::string>{"extra.dat", "Notes.txt", "Samples\\a.tvs"}));
+
+    ASSERT_TRUE(reltool::UpgradeRemovals(next.path(), next.path(), &removed));
+    EXPECT_EQ(removed, std::vector<std::string>{});
 }
 
 }  // namespace
