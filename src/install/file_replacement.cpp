@@ -68,6 +68,8 @@ StagedReplacement::StagedReplacement(const std::string& stagedName) : m_previous
 
 StagedReplacement::~StagedReplacement() { g_stagedName = m_previous; }
 
+bool StagedReplacementActive() { return !g_stagedName.empty(); }
+
 bool ReplaceComplete(const std::string& source, const std::string& destination, bool* copyFailed) {
     if (copyFailed != nullptr) *copyFailed = false;
     if (!g_stagedName.empty()) {

@@ -37,6 +37,9 @@ private:
     std::string m_previous;
 };
 
+// Whether a StagedReplacement with a name lives.
+bool StagedReplacementActive();
+
 // How ReplaceFileInUse put the new content in place.
 enum class InUseReplacement {
     kFailed,          // neither in place nor registered for the restart
