@@ -239,6 +239,8 @@ TEST(ReleaseTool, CommandsItCantCarryOutEndWithExitCode2) {
         {"", "usage"},
         {"check", "usage"},
         {"check a b", "usage"},
+        {"check a --previous", "usage"},
+        {"check a --plan --plan", "usage"},
         {"publish " + work.path(), "usage"},
         {"product", "usage"},
         {"product " + Quote(ReleaseDir()) + " " + Quote(ReleaseDir()), "usage"},
@@ -255,7 +257,10 @@ TEST(ReleaseTool, CommandsItCantCarryOutEndWithExitCode2) {
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 2u);
         if (c.output == "usage")
-            EXPECT_EQ(run.output.rfind("usage: tavrelease check RELEASE_FOLDER [--plan]\n", 0), 0u) << run.output;
+            EXPECT_EQ(run.output.rfind("usage: tavrelease check RELEASE_FOLDER [--plan] [--previous "
+                                       "PREVIOUS_RELEASE_FOLDER]\n", 0),
+                      0u)
+                << run.output;
         else
             EXPECT_EQ(run.output, c.output);
     }
