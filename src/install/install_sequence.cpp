@@ -8,9 +8,9 @@
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "install/file_placement.h"
+#include "install/file_replacement.h"
 #include "install/install_location.h"
 #include "install/obsolete_files.h"
-#include "install/file_replacement.h"
 #include "install/registration.h"
 #include "install/shortcuts.h"
 #include "install/staging_folder.h"
@@ -26,8 +26,9 @@
 
 namespace {
 
-// Shortcuts and obsolete files of the installation being replaced. Its
-// product files stay: placement overwrites them.
+// The shortcuts of the installation being replaced, and the files the new
+// manifest's "File Del: " entries name. Its product files are placement's
+// to replace, or RemoveObsoleteFiles's to delete.
 void RemovePreviousInstallation() {
     RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix);
     RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix);
