@@ -129,4 +129,18 @@ TEST_F(InterruptedInstall, SecondRunRepairsAndItsRemovalLeavesNothing) {
     RemoveAndExpectNothingLeft();
 }
 
+// A re-install of a release with the payload over one without it, stopped
+// part-way: the earlier release's file that the new one drops, the new
+// payload placed so far and everything else go with the removal.
+TEST_F(InterruptedInstall, UpgradeStoppedPartWayLeavesNothingAfterTheRemoval) {
+    const std::string earlier = CopyRelease("C:\\earlier");
+    WriteFileText(earlier + "\\extra.dat", "only in the earlier release");
+    WriteFileText(earlier + "\\TavUnInst.log", ReadFileText(earlier + "\\TavUnInst.log") + "File Copy: extra.dat\r\n");
+    ASSERT_EQ(RunSetup(earlier, "-s").exitCode, 0u);
+    ASSERT_TRUE(FileExists(m_dir + "\\extra.dat"));
+
+    ASSERT_TRUE(InstallKilledAfter(100)) << "the install ended before it could be stopped";
+    RemoveAndExpectNothingLeft();
+}
+
 }  // namespace
