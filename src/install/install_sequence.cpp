@@ -125,20 +125,22 @@ int RunInstallSequence(InstallProgress& progress) {
                    g_setup.allUsers ? "all users" : "the current user");
     const std::string manifestPath = g_setup.sourceDir + product::kLogSuffix;
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
+    const int entries = CountPlacementEntries(manifestPath);
     std::vector<std::string> carried;
     if (!g_setup.freshInstall) {
         RemovePreviousInstallation();
         // What the earlier release placed and this one doesn't goes while
         // the earlier log still names it; the new log carries on whatever
-        // stays. Into the setup's own folder the log is the manifest.
-        if (!platform::EqualsNoCase(platform::WithSeparator(g_setup.installDir),
-                                    platform::WithSeparator(g_setup.sourceDir)))
+        // stays. Into the setup's own folder the log is the manifest. A
+        // manifest that places nothing (unreadable, empty, not one) is no
+        // release that has dropped every file: nothing goes then.
+        if (entries > 0 && !platform::EqualsNoCase(platform::WithSeparator(g_setup.installDir),
+                                                   platform::WithSeparator(g_setup.sourceDir)))
             carried = RemoveObsoleteFiles(logPath, manifestPath, g_setup.installDir);
     }
 
     // Steps: the install log, each entry to place, the group's shortcuts,
     // the desktop and autostart shortcuts when wanted, the registration.
-    const int entries = CountPlacementEntries(manifestPath);
     int done = 0;
     progress.Begin(entries + 3 + (g_setup.desktopIcon ? 1 : 0) + (g_setup.autoStart ? 1 : 0));
 

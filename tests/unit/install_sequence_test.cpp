@@ -483,8 +483,8 @@ TEST_F(InstallSequenceTest, ReinstallDeletesWhatTheEarlierReleasePlacedAndThisOn
 }
 
 // The uninstaller stays though the new manifest doesn't place it (it
-// removes the installation), and a fresh install takes nothing a log left
-// in its folder names.
+// removes the installation), a fresh install takes nothing a log left in
+// its folder names, and a manifest with no entry to place takes nothing.
 TEST_F(InstallSequenceTest, ObsoleteFilesNeverIncludeTheUninstallerNorTouchAFreshInstall) {
     WriteFileText(m_source / "extra.dat", "extra");
     CreateDirectoryA(g_setup.installDir.c_str(), nullptr);
@@ -493,11 +493,23 @@ TEST_F(InstallSequenceTest, ObsoleteFilesNeverIncludeTheUninstallerNorTouchAFres
     RunInstallSequence();
     EXPECT_TRUE(FileExists(g_setup.installDir + "\\extra.dat"));
 
+    // A manifest that places nothing takes nothing away either.
+    g_setup.freshInstall = false;
+    for (const char* broken : {"", "not a manifest\r\n"}) {
+        WriteFileText(Manifest(), broken);
+        RunInstallSequence();
+        EXPECT_EQ(ListFolder(g_setup.installDir),
+                  (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log", "Tavlo6.exe", "Tavlo6Man.chm",
+                                            "extra.dat", "readme.txt"}))
+            << broken;
+        // Put back as the first install left it.
+        WriteFileText(Log(), kManifest);
+    }
+
     // The first install's log is the manifest's copy: extra.dat is no
     // longer named and stays; what the manifest placed goes, but for the
     // uninstaller.
     WriteFileText(Manifest(), "File Copy: Tavlo6.exe\r\n");
-    g_setup.freshInstall = false;
     RunInstallSequence();
     EXPECT_EQ(ListFolder(g_setup.installDir),
               (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log", "Tavlo6.exe", "extra.dat"}));
