@@ -102,7 +102,7 @@ def wine(args, cwd, server):
 
 
 class Contender:
-    def __init__(self, key, label, full, command, over=None):
+    def __init__(self, key, label, full, command, over=None, changed=False):
         self.key = key
         self.label = label
         self.full = full  # makes shortcuts, registry values and the install log
@@ -110,6 +110,23 @@ class Contender:
         # A contender whose untimed run first installs the payload, so that
         # this one installs over existing files (a re-install).
         self.over = over
+        # Whether every installed file is then changed (other bytes, a new
+        # time, the same size), as another release of the same files would
+        # leave them: the re-install has to replace each one. Otherwise the
+        # files are as the untimed run left them (a repair).
+        self.changed = changed
+
+
+def change_installed_files(names):
+    """Turns each installed payload file into one of another release: its
+    first byte inverted, its time now."""
+    folder = unix_path(INSTALL_DIR)
+    for name in names:
+        with open(os.path.join(folder, name), "r+b") as f:
+            first = f.read(1)
+            if first:
+                f.seek(0)
+                f.write(bytes([first[0] ^ 0xFF]))
 
 
 def contenders(bench_dir):
@@ -127,14 +144,17 @@ def contenders(bench_dir):
 
     first_setup = Contender("setup", "setup.exe -s", True, setup)
     first_floor = Contender("floor", "floor (CopyFileA)", False, floor)
+    first_stored = Contender("stored", "NSIS stored", True, nsis("stored"))
     return [
         first_setup,
-        Contender("stored", "NSIS stored", True, nsis("stored")),
+        first_stored,
         Contender("zlib", "NSIS zlib", True, nsis("zlib")),
         first_floor,
         Contender("bound", "floor + 5 links", False, bound),
-        Contender("setup-again", "setup.exe -s again", True, setup, over=first_setup),
-        Contender("floor-again", "floor again", False, floor, over=first_floor),
+        Contender("setup-again", "setup.exe -s again", True, setup, over=first_setup, changed=True),
+        Contender("floor-again", "floor again", False, floor, over=first_floor, changed=True),
+        Contender("stored-again", "NSIS stored again", True, nsis("stored"), over=first_stored, changed=True),
+        Contender("setup-repair", "setup.exe -s repair", True, setup, over=first_setup),
     ]
 
 
@@ -287,6 +307,8 @@ def run_set(name, bench_dir, rounds, server, results, faults):
         for contender in order:
             if contender.over is not None:
                 wine(*contender.over.command(name), server)  # untimed: the files are then there
+                if contender.changed:
+                    change_installed_files(checker.names)
             args, cwd = contender.command(name)
             os.sync()  # the previous run's writes are not this run's cost
             code, wall, cpu = wine(args, cwd, server)
@@ -490,10 +512,17 @@ def set_report(name, players, samples, rounds):
     bound = [median_ms(samples["bound"], i) for i in (0, 1)]
     again = [median_ms(samples["setup-again"], i) for i in (0, 1)]
     floor_again = [median_ms(samples["floor-again"], i) for i in (0, 1)]
-    out.append("   re-install: setup.exe -s again / floor again: %.2f elapsed, %.2f processor; "
-               "setup.exe -s again / setup.exe -s: %.2f elapsed, %.2f processor" % (
+    stored_again = [median_ms(samples["stored-again"], i) for i in (0, 1)]
+    repair = [median_ms(samples["setup-repair"], i) for i in (0, 1)]
+    out.append("   re-install over changed files: setup.exe -s again / floor again: %.2f elapsed, %.2f "
+               "processor (target at most 1.3); setup.exe -s again / NSIS stored again: %.2f elapsed, "
+               "%.2f processor (target at most 1.0); setup.exe -s again / setup.exe -s: %.2f elapsed, "
+               "%.2f processor" % (
                    ratio(again[0], floor_again[0]), ratio(again[1], floor_again[1]),
+                   ratio(again[0], stored_again[0]), ratio(again[1], stored_again[1]),
                    ratio(again[0], setup[0]), ratio(again[1], setup[1])))
+    out.append("   repair of an intact install: setup.exe -s repair / floor again: %.2f elapsed, %.2f "
+               "processor" % (ratio(repair[0], floor_again[0]), ratio(repair[1], floor_again[1])))
     if not fixed:
         out.append("   setup.exe / floor: %.2f elapsed, %.2f processor (target at most 1.05)" % (
             ratio(setup[0], floor[0]), ratio(setup[1], floor[1])))

@@ -19,6 +19,9 @@ constexpr const char kLogSuffix[] = "\\TavUnInst.log";
 constexpr const char kOldLogName[] = "install.log";
 constexpr const char kOldLogSuffix[] = "\\install.log";
 constexpr const char kHomePageSuffix[] = "\\HomePage.url";
+// The install's own folder inside the install folder, where new copies are
+// written in full before they are moved over the files they replace.
+constexpr const char kStagingFolderName[] = "~TavStage";
 
 constexpr const char kMakerKeyName[] = "Orvane";
 constexpr const char kProductKeyName[] = "Tavelon 6";

@@ -49,10 +49,10 @@ bool CopyFresh(const std::string& source, const std::string& destination) {
 bool ReplaceExisting(const std::string& source, const std::string& destination, DWORD attributes,
                      bool* copyFailed) {
     *copyFailed = false;
-    platform::ClearReadOnlyAndHidden(destination);
-    // GetTempFileNameA needs room for its name in the folder's path; in a
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) platform::ClearReadOnlyAndHidden(destination);
+    // GetTempFileNameW needs room for its name in the folder's path; in a
     // folder too deep for that the file is deleted and copied as before.
-    if (platform::ParentFolder(destination).size() > kMaxTempFolderChars) {
+    if (!StagedReplacementActive() && platform::ParentFolder(destination).size() > kMaxTempFolderChars) {
         if (!DeleteFileW(platform::Wide(destination).c_str())) return false;
         *copyFailed = !CopyOver(source, destination);
         return !*copyFailed;
@@ -86,6 +86,41 @@ bool SameFile(const std::string& a, const std::string& b) {
            info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
+// Whether two files hold the same bytes; false as well when either can't be
+// read.
+bool SameContent(const std::string& a, const std::string& b) {
+    const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    platform::KernelHandle files[2];
+    const std::string* paths[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        files[i].reset(CreateFileW(platform::Wide(*paths[i]).c_str(), GENERIC_READ, shareAll, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!files[i]) return false;
+    }
+    constexpr DWORD kChunk = 64 * 1024;
+    std::unique_ptr<char[]> buffer(new char[2 * kChunk]);
+    for (;;) {
+        DWORD read[2] = {0, 0};
+        for (int i = 0; i < 2; ++i)
+            if (!ReadFile(files[i].get(), buffer.get() + i * kChunk, kChunk, &read[i], nullptr)) return false;
+        if (read[0] != read[1] || memcmp(buffer.get(), buffer.get() + kChunk, read[0]) != 0) return false;
+        if (read[0] == 0) return true;
+    }
+}
+
+// The attributes a copy takes from its source, and a repair has to see.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Whether the installed file is what a copy of the source would make: the
+// same size, time, attributes and bytes. Only a file whose size and time
+// agree is read: an upgraded file differs in its time, and is copied
+// without being compared.
+bool AlreadyInPlace(const std::string& source, const ListedFile& from, const std::string& destination,
+                    const ListedFile& to) {
+    return from.size == to.size && CompareFileTime(&from.written, &to.written) == 0 &&
+           ((from.attributes ^ to.attributes) & kCopiedAttributes) == 0 && SameContent(source, destination);
+}
+
 ULONGLONG FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (path.empty() || !GetFileAttributesExW(platform::Wide(path).c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -99,7 +134,7 @@ bool HasWildcard(const std::string& pattern) {
 // False when the entry could not be placed: a rename or a plain name that
 // isn't copied, a pattern whose walk ended at a failed copy, or a name that
 // leaves the setup's or the install folder.
-bool PlaceCopyEntry(const std::string& argument, SourceListing* listing) {
+bool PlaceCopyEntry(const std::string& argument, SourceListing* listing, SourceListing* installed) {
     std::string source;
     std::string target;
     if (SplitRename(argument, &source, &target)) {
@@ -109,7 +144,7 @@ bool PlaceCopyEntry(const std::string& argument, SourceListing* listing) {
     }
     bool failed = false;
     const int copied =
-        CopyMatching(argument, g_setup.installDir, g_setup.sourceDir, &failed, listing);
+        CopyMatching(argument, g_setup.installDir, g_setup.sourceDir, &failed, listing, installed);
     // A pattern may match nothing in a release; a plain name has to be there.
     if (failed || copied > 0) return !failed;
     if (HasWildcard(argument)) {
@@ -187,6 +222,9 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
     int entries = 0;
     int failed = 0;
     SourceListing listing;
+    // What the install folder held before: a file already there is replaced,
+    // or left when it holds the same bytes, without looking it up by name.
+    SourceListing installed;
     char line[kLogLineBufferSize];
     while (ReadLogLine(manifest.get(), line)) {
         const char* argument = PlacementArgument(line);
@@ -196,15 +234,15 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
         runlog::Writef("entry \"%s\"", line);
         bool placed = true;
         if (EntryArgument(line, logentry::kFileCopy) != nullptr) {
-            placed = PlaceCopyEntry(argument, &listing);
+            placed = PlaceCopyEntry(argument, &listing, &installed);
         } else if (EntryArgument(line, logentry::kFileCopyX64) != nullptr) {
             if (wow64)
-                placed = PlaceCopyEntry(argument, &listing);
+                placed = PlaceCopyEntry(argument, &listing, &installed);
             else
                 runlog::Write("  skipped: 32-bit Windows");
         } else if (EntryArgument(line, logentry::kFileCopyInd) != nullptr) {
             if (LibraryMissing(argument))
-                placed = PlaceCopyEntry(argument, &listing);
+                placed = PlaceCopyEntry(argument, &listing, &installed);
             else
                 runlog::Write("  skipped: the system folder holds this library");
         } else {
@@ -220,8 +258,14 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
     if (entries == 0 || failed > 0) g_setup.installFailed = true;
 }
 
-bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
-                 const std::string& destFolder, const char* newName) {
+namespace {
+
+// CopyOneFile; with what a search reported of the source (from) and the
+// listing of the install folder as it was (installed), an existing
+// destination is replaced, or left as it is when it holds the same bytes,
+// without the look-ups that find out it exists.
+bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, const std::string& destFolder,
+                  const char* newName, const ListedFile* from, SourceListing* installed) {
     // Both names are resolved first, and only paths that stay inside their
     // folders are used: a manifest can't reach elsewhere through "..", and
     // an empty target can't make the folder itself the destination.
@@ -236,6 +280,24 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
     const bool sameFolder =
         platform::EqualsNoCase(WithSeparator(sourceFolder), WithSeparator(destFolder));
     if (sameFolder && newName == nullptr) return true;
+
+    ListedFile to;
+    const size_t slash = destination.find_last_of('\\');
+    if (from != nullptr && installed != nullptr && !sameFolder && slash != std::string::npos &&
+        installed->Look(destination.substr(0, slash), destination.substr(slash + 1), &to) && !to.isFolder &&
+        !(to.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        if (AlreadyInPlace(source, *from, destination, to)) {
+            runlog::Writef("  %s holds the same bytes already", destination.c_str());
+            return true;
+        }
+        bool copyFailed = false;
+        if (ReplaceExisting(source, destination, to.attributes, &copyFailed)) {
+            runlog::Writef("  replaced %s", destination.c_str());
+            return true;
+        }
+        if (copyFailed) return LogFailure("not copied; the old file stays", destination, GetLastError());
+        // In use, or gone since it was listed: sorted out below.
+    }
 
     // Most destinations don't exist yet, and a copy that may not overwrite
     // settles that case with a single look-up of the new name (Wine reads
@@ -293,8 +355,16 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
     return true;
 }
 
+}  // namespace
+
+bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
+                 const std::string& destFolder, const char* newName) {
+    return PlaceOneFile(name, sourceFolder, destFolder, newName, nullptr, nullptr);
+}
+
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
-                 const std::string& sourceFolder, bool* failed, SourceListing* listing) {
+                 const std::string& sourceFolder, bool* failed, SourceListing* listing,
+                 SourceListing* installed) {
     bool ignored = false;
     bool& walkFailed = failed != nullptr ? *failed : ignored;
     walkFailed = false;
@@ -313,18 +383,15 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
     // The subfolder below destFolder is left to a "Make Dir: " entry.
     const std::string copyTo = to + searchFolder.substr(from.size());
 
-    std::string listed;
-    bool listedIsFolder = false;
-    ULONGLONG listedSize = 0;
-    if (listing != nullptr && !HasWildcard(mask) &&
-        listing->Find(searchFolder, mask, &listed, &listedIsFolder, &listedSize)) {
+    ListedFile listed;
+    if (listing != nullptr && !HasWildcard(mask) && listing->Look(searchFolder, mask, &listed)) {
         if (!PathExists(destFolder)) CreateFolderChain(destFolder);
-        if (listedIsFolder) return 0;
-        if (!CopyOneFile(listed, searchFolder, copyTo, nullptr)) {
+        if (listed.isFolder) return 0;
+        if (!PlaceOneFile(listed.name, searchFolder, copyTo, nullptr, &listed, installed)) {
             walkFailed = true;
             return 0;
         }
-        g_setup.placedBytes += listedSize;
+        g_setup.placedBytes += listed.size;
         return 1;
     }
 
@@ -339,7 +406,10 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
         // Folders that match (".", ".." and real ones) are passed over; the
         // walk goes on with the files after them.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (!CopyOneFile(platform::Narrow(found.cFileName), searchFolder, copyTo, nullptr)) {
+        const ListedFile from{platform::Narrow(found.cFileName), false, found.dwFileAttributes,
+                              (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                              found.ftLastWriteTime};
+        if (!PlaceOneFile(from.name, searchFolder, copyTo, nullptr, &from, installed)) {
             walkFailed = true;
             break;
         }

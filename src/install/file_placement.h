@@ -44,9 +44,12 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 // sourceFolder or the search path doesn't fit a path buffer. With a
 // listing, a plain name (no wildcard) is looked up there rather than
 // searched for; what the search would report is copied either way.
+// With installed, the listing of the destination folders as they were, a
+// file already there is replaced without being looked up by name, or left
+// as it is when it has the source's size, time, attributes and bytes.
 int CopyMatching(const std::string& pattern, const std::string& destFolder,
                  const std::string& sourceFolder, bool* failed = nullptr,
-                 SourceListing* listing = nullptr);
+                 SourceListing* listing = nullptr, SourceListing* installed = nullptr);
 
 // Creates path and every missing folder above it; results are ignored. A
 // path that doesn't fit a path buffer is left alone.

@@ -16,6 +16,9 @@ constexpr char kSecondAsideSuffix[] = "2";
 constexpr char kFreshCopySuffix[] = ".new";
 constexpr char kTempPrefix[] = "tav";
 
+// The name ReplaceComplete copies to while a StagedReplacement lives.
+std::string g_stagedName;
+
 // The name to move destination to, or empty when no usable name fits.
 std::string AsideName(const std::string& destination) {
     std::string aside = destination + kAsideSuffix;
@@ -59,8 +62,29 @@ bool CopyOver(const std::string& source, const std::string& destination) {
     return false;
 }
 
+StagedReplacement::StagedReplacement(const std::string& stagedName) : m_previous(g_stagedName) {
+    g_stagedName = stagedName;
+}
+
+StagedReplacement::~StagedReplacement() { g_stagedName = m_previous; }
+
+bool StagedReplacementActive() { return !g_stagedName.empty(); }
+
 bool ReplaceComplete(const std::string& source, const std::string& destination, bool* copyFailed) {
     if (copyFailed != nullptr) *copyFailed = false;
+    if (!g_stagedName.empty()) {
+        if (!CopyOver(source, g_stagedName)) {
+            if (copyFailed != nullptr) *copyFailed = true;
+            return false;
+        }
+        const std::wstring staged = platform::Wide(g_stagedName);
+        if (MoveFileExW(staged.c_str(), platform::Wide(destination).c_str(), MOVEFILE_REPLACE_EXISTING))
+            return true;
+        const DWORD error = GetLastError();
+        DeleteFileW(staged.c_str());
+        SetLastError(error);
+        if (error != ERROR_NOT_SAME_DEVICE) return false;
+    }
     wchar_t tempName[MAX_PATH] = {0};
     const std::string folder = platform::ParentFolder(destination);
     // GetTempFileNameW makes the file; it is always deleted or moved below.

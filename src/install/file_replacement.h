@@ -19,6 +19,27 @@ bool CopyOver(const std::string& source, const std::string& destination);
 bool ReplaceComplete(const std::string& source, const std::string& destination,
                      bool* copyFailed = nullptr);
 
+// While one lives, ReplaceComplete writes each new copy to stagedName, one
+// free name in a folder of the install's own inside the install folder,
+// and moves it from there: a name in that small folder needs no search
+// among the destination folder's files (Wine reads a whole folder to learn
+// that a name is free, as GetTempFileNameW does for each name it tries).
+// The move stays on one volume; where it can't (a folder mounted from
+// another volume), the copy is made beside the file as without one.
+class StagedReplacement {
+public:
+    explicit StagedReplacement(const std::string& stagedName);
+    ~StagedReplacement();
+    StagedReplacement(const StagedReplacement&) = delete;
+    StagedReplacement& operator=(const StagedReplacement&) = delete;
+
+private:
+    std::string m_previous;
+};
+
+// Whether a StagedReplacement with a name lives.
+bool StagedReplacementActive();
+
 // How ReplaceFileInUse put the new content in place.
 enum class InUseReplacement {
     kFailed,          // neither in place nor registered for the restart

@@ -1,14 +1,19 @@
 #include "install/install_sequence.h"
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "base/group_folder.h"
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "install/file_placement.h"
+#include "install/file_replacement.h"
 #include "install/install_location.h"
+#include "install/obsolete_files.h"
 #include "install/registration.h"
 #include "install/shortcuts.h"
+#include "install/staging_folder.h"
 #include "log/install_log.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
@@ -21,8 +26,9 @@
 
 namespace {
 
-// Shortcuts and obsolete files of the installation being replaced. Its
-// product files stay: placement overwrites them.
+// The shortcuts of the installation being replaced, and the files the new
+// manifest's "File Del: " entries name. Its product files are placement's
+// to replace, or RemoveObsoleteFiles's to delete.
 void RemovePreviousInstallation() {
     RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix);
     RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix);
@@ -55,18 +61,54 @@ std::string MakeGroupFolder(const std::string& programs, const std::string& logP
     // checked the name by the same resolution.
     const std::string folder = GroupFolderOf(programs, group);
     if (folder.empty()) return std::string();
+    // Logged before it is made, so that a run stopped in between leaves
+    // nothing the log doesn't name.
+    if (!AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
     const size_t below = platform::FullPath(programs + "\\").size();
     for (size_t i = below; i < folder.size(); ++i)
         if (folder[i] == '\\') CreateDirectoryW(platform::Wide(folder.substr(0, i)).c_str(), nullptr);
     if (CreateDirectoryW(platform::Wide(folder).c_str(), nullptr))
         runlog::Writef("made the program group folder %s", folder.c_str());
-    if (!AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
     return folder;
 }
 
 void CreateShortcutIn(ShellFolder kind) {
     std::string folder = ShellFolderPath(kind, g_setup.allUsers);
     if (!folder.empty()) CreateMainProgramShortcut(folder);
+}
+
+constexpr char kStagedLogName[] = "log.tmp";
+constexpr char kStagedCopyName[] = "copy.tmp";
+
+// The install log's first part: the manifest, as UTF-8, and the empty line
+// that ends its last line. An earlier log is replaced only by a complete
+// one, written in the staging folder and moved over it, so that a run
+// stopped meanwhile leaves the one or the other.
+bool WriteLogStart(const std::string& manifestPath, const std::string& path,
+                   const std::vector<std::string>& carried, unsigned long long* bytes) {
+    if (!CopyLogAsUtf8(manifestPath, path, bytes) || !AppendLogLine(path, "")) return false;
+    for (const std::string& entry : carried)
+        if (!AppendLogLine(path, entry)) return false;
+    return true;
+}
+
+bool StartInstallLog(const std::string& manifestPath, const std::string& logPath,
+                     const StagingFolder& staging, const std::vector<std::string>& carried) {
+    unsigned long long bytes = 0;
+    const std::string staged = staging.FileName(kStagedLogName);
+    bool written;
+    if (!staged.empty() && platform::PathExists(logPath) && !platform::FolderExists(logPath)) {
+        written = WriteLogStart(manifestPath, staged, carried, &bytes) &&
+                  MoveFileExW(platform::Wide(staged).c_str(), platform::Wide(logPath).c_str(),
+                              MOVEFILE_REPLACE_EXISTING);
+        if (!written) DeleteFileW(platform::Wide(staged).c_str());
+    } else {
+        written = WriteLogStart(manifestPath, logPath, carried, &bytes);
+    }
+    // The log's bytes count towards the installed size, as the manifest's
+    // did when it was copied as it stood.
+    if (written) g_setup.placedBytes += bytes;
+    return written;
 }
 
 // A Tavlo6.ini beside the self-extracting archive replaces the settings file.
@@ -81,27 +123,45 @@ void TakeOverSettingsFile() {
 int RunInstallSequence(InstallProgress& progress) {
     runlog::Writef("install folder %s, for %s", g_setup.installDir.c_str(),
                    g_setup.allUsers ? "all users" : "the current user");
-    if (!g_setup.freshInstall) RemovePreviousInstallation();
-
-    // Steps: each entry to place, the install log, the group's shortcuts,
-    // the desktop and autostart shortcuts when wanted, the registration.
     const std::string manifestPath = g_setup.sourceDir + product::kLogSuffix;
-    const int entries = CountPlacementEntries(manifestPath);
-    int done = entries;
-    progress.Begin(entries + 3 + (g_setup.desktopIcon ? 1 : 0) + (g_setup.autoStart ? 1 : 0));
-    PlaceFiles(manifestPath, &progress);
-
-    // Without the manifest's lines in the install log, the removal would
-    // know nothing of the files just placed.
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
+    const int entries = CountPlacementEntries(manifestPath);
+    std::vector<std::string> carried;
+    if (!g_setup.freshInstall) {
+        RemovePreviousInstallation();
+        // What the earlier release placed and this one doesn't goes while
+        // the earlier log still names it; the new log carries on whatever
+        // stays. Into the setup's own folder the log is the manifest. A
+        // manifest that places nothing (unreadable, empty, not one) is no
+        // release that has dropped every file: nothing goes then.
+        if (entries > 0 && !platform::EqualsNoCase(platform::WithSeparator(g_setup.installDir),
+                                                   platform::WithSeparator(g_setup.sourceDir)))
+            carried = RemoveObsoleteFiles(logPath, manifestPath, g_setup.installDir);
+    }
+
+    // Steps: the install log, each entry to place, the group's shortcuts,
+    // the desktop and autostart shortcuts when wanted, the registration.
+    int done = 0;
+    progress.Begin(entries + 3 + (g_setup.desktopIcon ? 1 : 0) + (g_setup.autoStart ? 1 : 0));
+
+    // The install log comes before anything is placed: whenever the run
+    // stops, the log names every file and folder it may have placed, and the
+    // uninstaller removes them (names of files not placed yet are passed
+    // over). The shortcuts and the group are appended as they are made.
     runlog::Write("the install log:");
     progress.Step(done++, logPath);
-    // The log's bytes count towards the installed size, as the manifest's did
-    // when it was copied as it stood.
-    if (!CopyLogAsUtf8(manifestPath, logPath, &g_setup.placedBytes) || !AppendLogLine(logPath, "")) {
+    CreateFolderChain(g_setup.installDir);
+    StagingFolder staging(g_setup.installDir);
+    if (!StartInstallLog(manifestPath, logPath, staging, carried)) {
         runlog::Writef("  FAILED: the install log %s can't be written", logPath.c_str());
         g_setup.installFailed = true;
     }
+
+    {
+        const StagedReplacement staged(staging.FileName(kStagedCopyName));
+        PlaceFiles(manifestPath, &progress, done);
+    }
+    done += entries;
 
     // The uninstaller is what cleans up after the product: without it in
     // place, an uninstall entry and shortcuts would point at nothing and

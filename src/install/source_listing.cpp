@@ -30,10 +30,15 @@ const SourceListing::Folder& SourceListing::Listed(const std::string& folder,
     platform::FindHandle search(FindFirstFileW(platform::Wide(folder + "\\*").c_str(), &found));
     if (!search) return listing;
     do {
-        Entry entry{std::wstring(), platform::Narrow(found.cFileName),
-                    (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, false,
-                    (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
-        if (entry.name == "." || entry.name == ".." || !platform::CaseFoldedName(entry.name, &entry.key))
+        Entry entry{std::wstring(),
+                    ListedFile{platform::Narrow(found.cFileName),
+                               (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                               found.dwFileAttributes,
+                               (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
+                               found.ftLastWriteTime},
+                    false};
+        if (entry.file.name == "." || entry.file.name == ".." ||
+            !platform::CaseFoldedName(entry.file.name, &entry.key))
             continue;
         listing.entries.push_back(std::move(entry));
     } while (FindNextFileW(search.get(), &found));
@@ -46,8 +51,7 @@ const SourceListing::Folder& SourceListing::Listed(const std::string& folder,
     return listing;
 }
 
-bool SourceListing::Find(const std::string& folder, const std::string& name, std::string* spelling,
-                         bool* isFolder, ULONGLONG* size) {
+bool SourceListing::Look(const std::string& folder, const std::string& name, ListedFile* found) {
     std::wstring folderKey;
     std::wstring key;
     if (!platform::CaseFoldedName(folder, &folderKey) || !platform::CaseFoldedName(name, &key))
@@ -55,8 +59,16 @@ bool SourceListing::Find(const std::string& folder, const std::string& name, std
     const Folder& listing = Listed(folder, folderKey);
     const auto at = std::lower_bound(listing.entries.begin(), listing.entries.end(), key, ByKey());
     if (at == listing.entries.end() || at->key != key || at->ambiguous) return false;
-    *spelling = at->name;
-    *isFolder = at->isFolder;
-    if (size != nullptr) *size = at->size;
+    *found = at->file;
+    return true;
+}
+
+bool SourceListing::Find(const std::string& folder, const std::string& name, std::string* spelling,
+                         bool* isFolder, ULONGLONG* size) {
+    ListedFile found;
+    if (!Look(folder, name, &found)) return false;
+    *spelling = found.name;
+    *isFolder = found.isFolder;
+    if (size != nullptr) *size = found.size;
     return true;
 }

@@ -1,5 +1,5 @@
-// The names in the setup's source folders, each folder read with a single
-// directory search. Placement looks a plain manifest name up here instead
+// The names in the setup's source folders (and in the install folder's),
+// each folder read with a single directory search. Placement looks a plain manifest name up here instead
 // of searching the folder once for every name: under Wine that search
 // costs about as much as copying a 16 KB file.
 #pragma once
@@ -8,8 +8,20 @@
 #include <string>
 #include <vector>
 
+// What a directory search reports of one entry.
+struct ListedFile {
+    std::string name;  // its spelling on disk
+    bool isFolder = false;
+    DWORD attributes = 0;
+    ULONGLONG size = 0;
+    FILETIME written = {0, 0};
+};
+
 class SourceListing {
 public:
+    // As Find, with all a search reports of the entry.
+    bool Look(const std::string& folder, const std::string& name, ListedFile* found);
+
     // The entry that a directory search for name (no wildcard, no folder
     // part) in folder (a full path without a trailing backslash) would
     // report, as the folder stood when it was first listed: its spelling
@@ -26,10 +38,8 @@ public:
 private:
     struct Entry {
         std::wstring key;  // the name in upper case, as the file system compares names
-        std::string name;
-        bool isFolder;
+        ListedFile file;
         bool ambiguous;
-        ULONGLONG size;
     };
     struct Folder {
         std::wstring key;

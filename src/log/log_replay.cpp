@@ -222,6 +222,13 @@ int DeleteMatching(const std::string& name, const std::string& folder, bool atRe
     return deleted;
 }
 
+void RemoveStagingFolder(const std::string& installDir) {
+    const std::string staging = platform::PathInsideFolder(installDir, product::kStagingFolderName);
+    if (staging.empty() || platform::LinkBelow(installDir, staging)) return;
+    DeleteMatching(std::string(product::kStagingFolderName) + "\\*", installDir);
+    if (RemoveDirectoryW(platform::Wide(staging).c_str())) runlog::Writef("removed folder %s", staging.c_str());
+}
+
 void RemoveStandardShortcuts() {
     const std::vector<std::string> groupNames = GroupShortcutNames();
     for (const ShortcutPlaces& places : StandardShortcutPlaces()) SweepPlaces(places, groupNames);

@@ -34,6 +34,11 @@ void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, co
 // atRestart as for RemoveLoggedFiles; a file left to the restart isn't counted.
 int DeleteMatching(const std::string& name, const std::string& folder, bool atRestart = false);
 
+// Deletes the files in the install's staging folder (product::
+// kStagingFolderName below installDir) and the folder, which an install
+// stopped part-way may have left; a link or junction in its place is left.
+void RemoveStagingFolder(const std::string& installDir);
+
 // Deletes "Tavelon 6.lnk" from the startup and desktop folders and the
 // four group shortcuts the installer makes from the "Tavelon 6" group of the
 // programs folder, then the group folder when that empties it, for all

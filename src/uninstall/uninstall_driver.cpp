@@ -172,6 +172,8 @@ void RunUninstall(const std::string& installFolder) {
     RemoveLoggedFiles(log, installFolder, nullptr, atRestart);
     // The older log stays unless one of the logs named it.
     DeleteMatching(product::kLogName, installFolder);
+    // Copies an install stopped part-way left in its own folder.
+    RemoveStagingFolder(installFolder);
 
     // A process's current folder can't be removed: leave it for the root of
     // the drive first. The folder goes only when nothing is left in it.

@@ -77,6 +77,11 @@ TEST_F(Deployment, InstallLogsEveryKindOfEntryOutcome) {
     // that it can't be moved (swapped at the restart), the rest replaced.
     WriteFileText(source + "\\TavUnInst.log", ReadFileText(source + "\\TavUnInst.log") +
                                                   "File Copy ind: version.dll\r\nFile Copy: missing.txt\r\n");
+    // Its changed files; the others hold the same bytes and are left.
+    ASSERT_TRUE(CopyFileA((VariantsDir() + "\\6.0.2.0\\Tavlo6.exe").c_str(), (source + "\\Tavlo6.exe").c_str(),
+                          FALSE));
+    WriteFileText(source + "\\readme.txt", "readme of the second release");
+    WriteFileText(source + "\\Tavlo6Man.chm", "help of the second release");
     platform::Module image(
         LoadLibraryExA((dir + "\\Tavlo6.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
     ASSERT_TRUE(image.valid());
@@ -113,7 +118,8 @@ TEST_F(Deployment, InstallLogsEveryKindOfEntryOutcome) {
         {true, "registry value written: HKLM\\SOFTWARE\\Orvane\\Tavelon 6\\Path = ", dir},
         {true, "registry value written: HKLM\\", "EstimatedSize = "},
         {true, "exit code 0: success", ""},
-        {false, "re-install of version 6.00.01.00", ""},
+        {false, "re-install of version 6.00.02.00", ""},
+        {false, "  " + dir + "\\HomePage.url holds the same bytes already", ""},
         {false, "  moved the file in use aside to " + dir + "\\Tavlo6.exe.old", ""},
         {false, "deletion at the next start of Windows registered: " + dir + "\\Tavlo6.exe.old", ""},
         {false, "  wrote " + dir + "\\readme.txt.new", ""},
@@ -253,6 +259,7 @@ TEST_F(Deployment, WaitingRemovalIsDoneWhenTheUninstallerEnds) {
 
 TEST_F(Deployment, ReinstallWaitingForTheRestartDoesNotStartTheProduct) {
     ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u);
+    WriteFileText(source + "\\readme.txt", "readme of the new release");
     // readme.txt held so that it can't even be moved: swapped at the restart.
     platform::KernelHandle held(CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ,
                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));

@@ -133,6 +133,10 @@ TEST_F(ExitCodeTable, Installer1603EntryNotPlaced) {
 
 TEST_F(ExitCodeTable, Installer3010HeldFileRenamedAside) {
     Install();
+    // The new release's product differs (one that holds the same bytes
+    // already is left as it is, in use or not).
+    ASSERT_TRUE(CopyFileA((VariantsDir() + "\\6.0.2.0\\Tavlo6.exe").c_str(), (source + "\\Tavlo6.exe").c_str(),
+                          FALSE));
     // Mapped as an image, as by a running process: renamed, not deleted.
     platform::Module image(
         LoadLibraryExA((dir + "\\Tavlo6.exe").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));

@@ -354,7 +354,10 @@ TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     ASSERT_TRUE(RunSetup(source, "-s").finished);
     const std::string dir = DefaultInstallDir();
 
-    // The new release carries changed files.
+    // The new release carries changed files (one that holds the same bytes
+    // already is left as it is, in use or not).
+    ASSERT_TRUE(CopyFileA((VariantsDir() + "\\6.0.2.0\\Tavlo6.exe").c_str(), (source + "\\Tavlo6.exe").c_str(),
+                          FALSE));
     WriteFileText(source + "\\readme.txt", "readme of the new release");
     WriteFileText(source + "\\agreement.txt", "agreement of the new release");
     // Tavlo6.exe is mapped as an image, as by a process running it: it can
@@ -384,7 +387,7 @@ TEST_F(InstallTest, FilesInUseAreReplacedAndCleanedUpAtRestart) {
     EXPECT_FALSE(FileExists(dir + "\\Tavlo6.exe.old"));
     EXPECT_FALSE(FileExists(dir + "\\readme.txt.new"));
     EXPECT_EQ(ReadFileText(dir + "\\readme.txt"), "readme of the new release");
-    EXPECT_EQ(FileVersion(dir + "\\Tavlo6.exe"), "6.0.1.0");
+    EXPECT_EQ(FileVersion(dir + "\\Tavlo6.exe"), "6.0.2.0");
 }
 
 }  // namespace

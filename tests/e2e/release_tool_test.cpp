@@ -170,31 +170,30 @@ TEST(ReleaseTool, BadReleaseFailsTheCheckWithItsMessages) {
     EXPECT_EQ(check.exitCode, 1u);
     EXPECT_EQ(check.output,
               "Checking the release in " + release + "\n"
-              "line 1: error: on a fresh install the install folder doesn't exist yet at this line, so this folder "
-              "isn't made: only a \"File Copy: \" entry without \">\" makes it, and the first one is line 2\n"
               "line 4: error: not an entry, so the program passes over this line: it begins with \"file copy:\", "
               "but the prefix is \"File Copy: \" in exactly this letter case\n"
               "line 5: error: text after \" | \" is a remark only when removing: placement takes \"readme.txt | "
               "shown by a shortcut\" as it stands and copies nothing\n"
-              "line 6: error: copies into the folder \"Samples\", which isn't made before this line (line 1 "
-              "doesn't make it): nothing is copied\n"
               "line 7: warning: deletes \"Tavlo6.exe\", which line 2 places: a re-install deletes it before "
               "placing it again\n"
               "error: no entry places \"Tavlo6Man.chm\" in the install folder, and the program relies on it\n"
               "error: no entry places \"readme.txt\" in the install folder, and the program relies on it\n"
-              "6 errors, 1 warning.\n"
+              "4 errors, 1 warning.\n"
               "\n"
               "Plan of an install (the first name of a copy is in the release folder, every other name in the "
               "install folder):\n"
               "  On a re-install, before placement:\n"
               "    line 7: delete Tavlo6.*\n"
               "    line 1: remove the folder Samples if it is empty\n"
+              "  First:\n"
+              "    make the install folder and any missing folder above it, and copy TavUnInst.log into it, "
+              "which starts the install log\n"
               "  Placement:\n"
-              "    line 2: make the install folder and any missing folder above it\n"
+              "    line 1: make the folder Samples\n"
               "    line 2: copy Tavlo6.exe\n"
               "    line 3: copy TavUnInst.exe\n"
-              "  Then:\n"
-              "    copy TavUnInst.log, which starts the install log\n"
+              "    line 6: copy Samples\\Harbour.tvs\n"
+              "    line 6: copy Samples\\Sunset.tvs\n"
               "  Removal deletes what was placed and besides:\n"
               "    line 7: delete Tavlo6.*\n");
 }
@@ -213,8 +212,10 @@ TEST(ReleaseTool, SampleReleasePassesTheCheck) {
               "  On a re-install, before placement:\n"
               "    line 10: delete Tavlo5Notes.txt\n"
               "    line 7: remove the folder Samples if it is empty\n"
+              "  First:\n"
+              "    make the install folder and any missing folder above it, and copy TavUnInst.log into it, "
+              "which starts the install log\n"
               "  Placement:\n"
-              "    line 1: make the install folder and any missing folder above it\n"
               "    line 1: copy Tavlo6.exe\n"
               "    line 2: copy TavUnInst.exe\n"
               "    line 3: copy Tavlo6Man.chm\n"
@@ -224,8 +225,6 @@ TEST(ReleaseTool, SampleReleasePassesTheCheck) {
               "    line 7: make the folder Samples\n"
               "    line 8: copy Samples\\Harbour.tvs\n"
               "    line 9: copy Samples\\Sunset.tvs\n"
-              "  Then:\n"
-              "    copy TavUnInst.log, which starts the install log\n"
               "  Removal deletes what was placed and besides:\n"
               "    line 10: delete Tavlo5Notes.txt\n");
 }
@@ -239,6 +238,8 @@ TEST(ReleaseTool, CommandsItCantCarryOutEndWithExitCode2) {
         {"", "usage"},
         {"check", "usage"},
         {"check a b", "usage"},
+        {"check a --previous", "usage"},
+        {"check a --plan --plan", "usage"},
         {"publish " + work.path(), "usage"},
         {"product", "usage"},
         {"product " + Quote(ReleaseDir()) + " " + Quote(ReleaseDir()), "usage"},
@@ -255,11 +256,38 @@ TEST(ReleaseTool, CommandsItCantCarryOutEndWithExitCode2) {
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 2u);
         if (c.output == "usage")
-            EXPECT_EQ(run.output.rfind("usage: tavrelease check RELEASE_FOLDER [--plan]\n", 0), 0u) << run.output;
+            EXPECT_EQ(run.output.rfind("usage: tavrelease check RELEASE_FOLDER [--plan] [--previous "
+                                       "PREVIOUS_RELEASE_FOLDER]\n", 0),
+                      0u)
+                << run.output;
         else
             EXPECT_EQ(run.output, c.output);
     }
     EXPECT_FALSE(FolderExists(work / "out"));
+}
+
+}  // namespace
+
+namespace {
+
+// --previous: what an upgrade from an older release folder deletes.
+TEST(ReleaseTool, CheckListsWhatAnUpgradeFromThePreviousReleaseDeletes) {
+    TempFolder work;
+    const std::string previous = work / "previous";
+    CopyTree(ReleaseDir(), previous);
+    WriteFileText(previous + "\\old.dat", "only in the previous release");
+    WriteFileText(previous + "\\TavUnInst.log",
+                  ReadFileText(previous + "\\TavUnInst.log") + "File Copy: old.dat\r\n");
+    const ToolRun check = RunTool("check " + Quote(ReleaseDir()) + " --previous " + Quote(previous));
+    ASSERT_TRUE(check.finished);
+    EXPECT_EQ(check.exitCode, 0u) << check.output;
+    const std::string tail = "No problems found.\n\nAn upgrade from the release in " + previous +
+                             " deletes these files of the install folder:\n  old.dat\n";
+    ASSERT_GE(check.output.size(), tail.size());
+    EXPECT_EQ(check.output.substr(check.output.size() - tail.size()), tail);
+
+    const ToolRun same = RunTool("check " + Quote(ReleaseDir()) + " --previous " + Quote(ReleaseDir()));
+    EXPECT_NE(same.output.find("deletes no file\n"), std::string::npos) << same.output;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "base/setup_state.h"
 #include "install/file_placement.h"
+#include "install/file_replacement.h"
 #include "platform/handles.h"
 #include "platform/processes.h"
 #include "platform/system_calls.h"
@@ -608,6 +609,60 @@ protected:
     }
 };
 
+// The file's identity: replaced through a move, a file is another one.
+std::string FileIdentity(const std::string& path) {
+    platform::KernelHandle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, 0, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::string();
+    return std::to_string(info.nFileIndexHigh) + ":" + std::to_string(info.nFileIndexLow);
+}
+
+// Gives path the last-write time of model, as a copy of it would have.
+void TakeTimeOf(const std::string& path, const std::string& model) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExA(model.c_str(), GetFileExInfoStandard, &data));
+    platform::KernelHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file.valid());
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &data.ftLastWriteTime));
+}
+
+// A re-install over what an install left: a file with the source's size,
+// time, attributes and bytes stays as it is; every other one is replaced
+// through the staging name, which is free again afterwards.
+TEST_F(FilePlacement, ReinstallLeavesFilesThatHoldTheSameBytesAndReplacesTheRest) {
+    TempFolder staging;
+    const std::string manifest = "File Copy: a.txt\r\nFile Copy: b.txt\r\nMake Dir: data\r\nFile Copy: data\\*.dat\r\n";
+    PlaceManifest(manifest);
+    // data\1.dat as a copy cut short after its size was set would leave it:
+    // the size and time of the source, other bytes.
+    WriteFileText(m_install / "data\\1.dat", "ONE");
+    TakeTimeOf(m_install / "data\\1.dat", m_source / "data\\1.dat");
+    // An older release's file: other bytes, another time.
+    WriteFileText(m_install / "data\\2.dat", "two of an older release");
+    // The same bytes and time, but hidden.
+    ASSERT_TRUE(SetFileAttributesA((m_install / "b.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const std::string same = FileIdentity(m_install / "a.txt");
+    const std::string hidden = FileIdentity(m_install / "b.txt");
+    ASSERT_FALSE(same.empty());
+
+    {
+        const StagedReplacement staged(staging / "copy.tmp");
+        PlaceManifest(manifest);
+    }
+
+    EXPECT_FALSE(g_setup.installFailed);
+    EXPECT_EQ(FileIdentity(m_install / "a.txt"), same);
+    EXPECT_NE(FileIdentity(m_install / "b.txt"), hidden);
+    EXPECT_EQ(GetFileAttributesA((m_install / "b.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    for (const char* name : {"a.txt", "b.txt", "data\\1.dat", "data\\2.dat"})
+        EXPECT_EQ(ReadFileText(m_install / name), ReadFileText(m_source / name)) << name;
+    EXPECT_EQ(ListTree(m_install.path()),
+              (std::vector<std::string>{"a.txt", "b.txt", "data\\", "data\\1.dat", "data\\2.dat"}));
+    EXPECT_TRUE(ListFolder(staging.path()).empty());
+    EXPECT_TRUE(PendingFileOperations().empty());
+}
+
 TEST_F(FullDisk, ExistingFileStaysAsItWasAndNoCopyIsLeft) {
     const struct {
         const char* note;
@@ -621,15 +676,20 @@ TEST_F(FullDisk, ExistingFileStaysAsItWasAndNoCopyIsLeft) {
         {"a file held open without delete sharing", FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ},
     };
     const std::string destination = m_install / "a.txt";
+    TempFolder staging;
+    // Copied beside the file, and through the install's staging folder.
+    for (const bool staged : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.note);
+        SCOPED_TRACE(std::string(c.note) + (staged ? ", staged" : ""));
         WriteFileText(destination, "alpha as installed");
         ASSERT_TRUE(SetFileAttributesA(destination.c_str(), c.attributes));
         {
             platform::KernelHandle held;
             if (c.share != 0) held = HoldOpen(destination, c.share);
+            const StagedReplacement stagedCopies(staged ? staging / "copy.tmp" : std::string());
             EXPECT_FALSE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
         }
+        EXPECT_TRUE(ListFolder(staging.path()).empty());
         EXPECT_EQ(ReadFileText(destination), "alpha as installed");
         const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
         EXPECT_EQ(GetFileAttributesA(destination.c_str()) & kept, c.attributes & kept);

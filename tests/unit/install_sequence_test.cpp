@@ -228,7 +228,7 @@ TEST_F(InstallSequenceTest, GroupNameIsNormalisedAndItsFolderMadeAndLoggedAsItRe
     }
 }
 
-TEST_F(InstallSequenceTest, ProgressCountsEntriesThenLogLinksAndRegistration) {
+TEST_F(InstallSequenceTest, ProgressCountsLogThenEntriesLinksAndRegistration) {
     for (bool extraLinks : {true, false}) {
         SCOPED_TRACE(extraLinks ? "desktop and autostart shortcuts" : "group shortcuts only");
         g_setup.desktopIcon = extraLinks;
@@ -237,9 +237,10 @@ TEST_F(InstallSequenceTest, ProgressCountsEntriesThenLogLinksAndRegistration) {
         RecordedProgress progress;
         RunInstallSequence(progress);
 
-        std::vector<std::string> expected = {extraLinks ? "begin 9" : "begin 7", "0 Tavlo6.exe",
-                                             "1 Tavlo6Man.chm", "2 readme.txt", "3 TavUnInst.exe",
-                                             "4 " + Log(), "5 Tavelon 6"};
+        // The log first: it names what is placed before anything is.
+        std::vector<std::string> expected = {extraLinks ? "begin 9" : "begin 7", "0 " + Log(),
+                                             "1 Tavlo6.exe", "2 Tavlo6Man.chm", "3 readme.txt",
+                                             "4 TavUnInst.exe", "5 Tavelon 6"};
         int done = 6;
         if (extraLinks) {
             expected.push_back(std::to_string(done++) + " " + User().desktop);
@@ -432,6 +433,86 @@ TEST_F(InstallSequenceTest, ReinstallClearsThePreviousInstallationFirst) {
                                                          "install.log", "keep.txt", "readme.txt"}));
     EXPECT_EQ(ReadFileText(dir + "\\readme.txt"), "new readme");
     EXPECT_EQ(ReadFileText(dir + "\\install.log"), olderLog);
+}
+
+// A re-install deletes what the earlier release placed and this one
+// doesn't name: single files, the matches of a pattern, a rename's target,
+// a folder once empty. A folder still holding someone's file stays, and the
+// new log names it for the removal.
+TEST_F(InstallSequenceTest, ReinstallDeletesWhatTheEarlierReleasePlacedAndThisOneDoesNot) {
+    for (const char* name : {"extra.dat", "notes.txt", "one.tvs", "two.tvs", "a.dat", "keep.dll"})
+        WriteFileText(m_source / name, name);
+    CreateDirectoryA((m_source / "Samples").c_str(), nullptr);
+    CreateDirectoryA((m_source / "Old").c_str(), nullptr);
+    for (const char* name : {"Samples\\one.tvs", "Samples\\two.tvs", "Old\\a.dat", "Old\\b.dat"})
+        WriteFileText(m_source / name, name);
+    const std::string older = std::string(kManifest) +
+                              "File Copy: extra.dat\r\n"
+                              "File Copy: notes.txt > Notes.txt\r\n"
+                              "File Copy: keep.dll\r\n"
+                              "Make Dir: Samples\r\n"
+                              "File Copy: Samples\\*.tvs\r\n"
+                              "Make Dir: Old\r\n"
+                              "File Copy: Old\\*.dat\r\n";
+    WriteFileText(Manifest(), older);
+    RunInstallSequence();
+    const std::string dir = g_setup.installDir;
+    ASSERT_EQ(ListFolder(dir + "\\Samples"), (std::vector<std::string>{"one.tvs", "two.tvs"}));
+    WriteFileText(dir + "\\Old\\mine.txt", "made by the product");
+    WriteFileText(dir + "\\made by me.txt", "the user's");
+
+    // The newer release keeps one sample by name and the library by a
+    // pattern; the rest is gone from it.
+    const std::string newer = std::string(kManifest) +
+                              "File Copy: *.dll\r\n"
+                              "Make Dir: Samples\r\n"
+                              "File Copy: Samples\\one.tvs\r\n";
+    WriteFileText(Manifest(), newer);
+    g_setup.freshInstall = false;
+    RunInstallSequence();
+
+    EXPECT_FALSE(g_setup.installFailed);
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"Old", "Samples", "TavUnInst.exe", "TavUnInst.log",
+                                                         "Tavlo6.exe", "Tavlo6Man.chm", "keep.dll",
+                                                         "made by me.txt", "readme.txt"}));
+    EXPECT_EQ(ListFolder(dir + "\\Samples"), std::vector<std::string>{"one.tvs"});
+    EXPECT_EQ(ListFolder(dir + "\\Old"), std::vector<std::string>{"mine.txt"});
+    const std::string group = User().programs + "\\Tavelon 6";
+    EXPECT_EQ(ReadFileText(Log()), newer + "\r\nMake Dir: Old" + AppendedEntries(group, true, User()));
+    EXPECT_TRUE(PendingFileOperations().empty());
+}
+
+// The uninstaller stays though the new manifest doesn't place it (it
+// removes the installation), a fresh install takes nothing a log left in
+// its folder names, and a manifest with no entry to place takes nothing.
+TEST_F(InstallSequenceTest, ObsoleteFilesNeverIncludeTheUninstallerNorTouchAFreshInstall) {
+    WriteFileText(m_source / "extra.dat", "extra");
+    CreateDirectoryA(g_setup.installDir.c_str(), nullptr);
+    WriteFileText(Log(), std::string(kManifest) + "File Copy: extra.dat\r\n");
+    WriteFileText(g_setup.installDir + "\\extra.dat", "left");
+    RunInstallSequence();
+    EXPECT_TRUE(FileExists(g_setup.installDir + "\\extra.dat"));
+
+    // A manifest that places nothing takes nothing away either.
+    g_setup.freshInstall = false;
+    for (const char* broken : {"", "not a manifest\r\n"}) {
+        WriteFileText(Manifest(), broken);
+        RunInstallSequence();
+        EXPECT_EQ(ListFolder(g_setup.installDir),
+                  (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log", "Tavlo6.exe", "Tavlo6Man.chm",
+                                            "extra.dat", "readme.txt"}))
+            << broken;
+        // Put back as the first install left it.
+        WriteFileText(Log(), kManifest);
+    }
+
+    // The first install's log is the manifest's copy: extra.dat is no
+    // longer named and stays; what the manifest placed goes, but for the
+    // uninstaller.
+    WriteFileText(Manifest(), "File Copy: Tavlo6.exe\r\n");
+    RunInstallSequence();
+    EXPECT_EQ(ListFolder(g_setup.installDir),
+              (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log", "Tavlo6.exe", "extra.dat"}));
 }
 
 // Without the uninstaller in the install folder nothing could remove what

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "release_check.h"
+#include "upgrade_removals.h"
 #include "sandbox.h"
 
 using namespace testing_support;
@@ -63,16 +64,10 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
          kRequired + "Make Dir: Samples\r\nFile Copy: Samples\\*.tvs\r\nFile Copy: agreement.txt > License.txt\r\n"
                      "File Del: Tavlo5Notes.txt\r\n",
          {}},
-        {"a rename before the install folder exists", {},
-         "File Copy: agreement.txt > License.txt\r\n" + kRequired,
-         {"line 1: error: on a fresh install the install folder doesn't exist yet at this line, so this rename "
-          "copies nothing: only a \"File Copy: \" entry without \">\" makes it, and the first one is line 2"}},
-        {"\"Make Dir: \" before the install folder exists", {"Samples\\a.tvs"},
-         "Make Dir: Samples\r\n" + kRequired + "File Copy: Samples\\a.tvs\r\n",
-         {"line 1: error: on a fresh install the install folder doesn't exist yet at this line, so this folder "
-          "isn't made: only a \"File Copy: \" entry without \">\" makes it, and the first one is line 2",
-          "line 6: error: copies into the folder \"Samples\", which isn't made before this line (line 1 doesn't "
-          "make it): nothing is copied"}},
+        // The installer makes the install folder before it places anything.
+        {"a rename before any plain copy", {}, "File Copy: agreement.txt > License.txt\r\n" + kRequired, {}},
+        {"\"Make Dir: \" before any plain copy", {"Samples\\a.tvs"},
+         "Make Dir: Samples\r\n" + kRequired + "File Copy: Samples\\a.tvs\r\n", {}},
         {"a wildcard into a subfolder made later", {"Samples\\a.tvs"},
          kRequired + "File Copy: Samples\\*.tvs\r\nMake Dir: Samples\r\n",
          {"line 5: error: copies into the folder \"Samples\", which isn't made before this line (line 6 makes "
@@ -158,11 +153,8 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
          {"line 7: warning: repeats the entry of line 5", "line 8: warning: the folder \"samples\" is already made by line 6",
           "line 9: warning: places \"NOTES.TXT\" again, over the copy of line 7",
           "line 11: warning: repeats the entry of line 10"}},
-        {"a repeated entry that works the second time", {},
-         "Make Dir: Docs\r\n" + kRequired + "Make Dir: Docs\r\n",
-         {"line 1: error: on a fresh install the install folder doesn't exist yet at this line, so this folder "
-          "isn't made: only a \"File Copy: \" entry without \">\" makes it, and the first one is line 2",
-          "line 6: warning: repeats the entry of line 1"}},
+        {"a repeated folder entry", {}, "Make Dir: Docs\r\n" + kRequired + "Make Dir: Docs\r\n",
+         {"line 6: warning: repeats the entry of line 1"}},
         {"deleting a file the manifest places", {},
          kRequired + "File Copy: notes.txt\r\nFile Del: readme.*\r\nFile Del: old > NOTES.txt\r\n",
          {"line 6: warning: deletes \"readme.txt\", which line 4 places: a re-install deletes it before placing "
@@ -216,13 +208,10 @@ TEST_F(ReleaseCheck, EveryBadLineGetsItsMessage) {
           "copied",
           "line 10: error: copies into the folder \"Docs\", which isn't made before this line (no \"Make Dir: \" "
           "entry makes it): nothing is copied"}},
-        {"an install folder that only a conditional entry makes", {"lib64.dll"},
+        {"a conditional entry first", {"lib64.dll"},
          "File Copy x64: lib64.dll\r\nFile Copy: agreement.txt > License.txt\r\nMake Dir: Docs\r\n" + kRequired +
              "Make Dir: Plugins\r\n",
-         {"line 2: error: the install folder is made by line 1, which applies only on 64-bit Windows: on a "
-          "fresh install elsewhere this rename copies nothing",
-          "line 3: error: the install folder is made by line 1, which applies only on 64-bit Windows: on a "
-          "fresh install elsewhere this folder isn't made"}},
+         {}},
         {"a path too long below the default install folder", {}, kRequired + "Make Dir: " + a230 + "\r\n",
          {"line 5: error: \"" + a230.substr(0, 60) + "...\" is too long: below the install folder \"C:\\Program "
           "Files (x86)\\Tavelon 6\" its path would exceed 259 characters, and the program skips it"}},
@@ -297,8 +286,10 @@ TEST_F(ReleaseCheck, PlanShowsEveryStepInTheProgramsOrder) {
               "  On a re-install, before placement:\n"
               "    line 10: delete Tavlo5*.txt\n"
               "    line 6: remove the folder Samples if it is empty\n"
+              "  First:\n"
+              "    make the install folder and any missing folder above it, and copy TavUnInst.log into it, "
+              "which starts the install log\n"
               "  Placement:\n"
-              "    line 1: make the install folder and any missing folder above it\n"
               "    line 1: copy Tavlo6.exe\n"
               "    line 2: copy TavUnInst.exe\n"
               "    line 3: copy Tavlo6Man.chm\n"
@@ -308,8 +299,6 @@ TEST_F(ReleaseCheck, PlanShowsEveryStepInTheProgramsOrder) {
               "    line 7: copy Samples\\a.tvs\n"
               "    line 8: copy lib64.dll (only on 64-bit Windows)\n"
               "    line 9: copy msvcr71.dll (only where the system folder has no msvcr71.dll)\n"
-              "  Then:\n"
-              "    copy TavUnInst.log, which starts the install log\n"
               "  Removal deletes what was placed and besides:\n"
               "    line 10: delete Tavlo5*.txt\n"
               "    line 11: delete cache.dat\n");
@@ -333,6 +322,36 @@ TEST_F(ReleaseCheck, ChangesNothingInTheReleaseOrTheTemporaryFolder) {
     EXPECT_EQ(ListFolder(temp), tempBefore);
     EXPECT_EQ(ListFolder(m_release.path()), releaseBefore);
     EXPECT_EQ(ListFolder(m_release / "Samples"), std::vector<std::string>{"a.tvs"});
+}
+
+}  // namespace
+
+namespace {
+
+// What an upgrade from one release to the next deletes, as the installer
+// decides it: files the first placed (by name, by pattern, by rename) that
+// the second no longer names.
+TEST(UpgradeRemovals, FilesTheNextReleaseNoLongerNames) {
+    TempFolder previous;
+    TempFolder next;
+    for (const TempFolder* release : {&previous, &next}) {
+        CreateDirectoryA((*release / "Samples").c_str(), nullptr);
+        for (const char* name : {"Tavlo6.exe", "TavUnInst.exe", "extra.dat", "notes.txt", "Samples\\a.tvs",
+                                 "Samples\\b.tvs"})
+            WriteFileText(*release / name, name);
+    }
+    WriteFileText(previous / "TavUnInst.log",
+                  "File Copy: Tavlo6.exe\r\nFile Copy: TavUnInst.exe\r\nFile Copy: extra.dat\r\n"
+                  "File Copy: notes.txt > Notes.txt\r\nMake Dir: Samples\r\nFile Copy: Samples\\*.tvs\r\n");
+    WriteFileText(next / "TavUnInst.log",
+                  "File Copy: Tavlo6.exe\r\nMake Dir: Samples\r\nFile Copy: Samples\\b.tvs\r\n");
+
+    std::vector<std::string> removed;
+    ASSERT_TRUE(reltool::UpgradeRemovals(previous.path(), next.path(), &removed));
+    EXPECT_EQ(removed, (std::vector<std::string>{"extra.dat", "Notes.txt", "Samples\\a.tvs"}));
+
+    ASSERT_TRUE(reltool::UpgradeRemovals(next.path(), next.path(), &removed));
+    EXPECT_EQ(removed, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -166,4 +166,28 @@ TEST_F(WizardInstall, InteractiveInstallLeavesWhatTheSilentInstallLeaves) {
     for (const auto& link : links) EXPECT_TRUE(ReadLink(link.first) == link.second) << link.first;
 }
 
+// An upgrade, then the older release again through the wizard, its
+// version question answered Yes: the install folder holds what the older
+// release's own install left, and not the newer release's file.
+TEST_F(WizardInstall, DowngradeLeavesWhatTheOlderReleaseLeft) {
+    const std::string dir = DefaultInstallDir();
+    const std::string newer = CopyRelease("C:\\src-newer", "6.0.2.0");
+    for (const std::string& source : {m_source, newer}) {
+        const std::string own = source == m_source ? "first.dat" : "second.dat";
+        WriteFileText(source + "\\" + own, own);
+        WriteFileText(source + "\\TavUnInst.log",
+                      ReadFileText(source + "\\TavUnInst.log") + "File Copy: " + own + "\r\n");
+    }
+    ASSERT_EQ(RunSetup(m_source, "-s").exitCode, 0u);
+    const PrefixSnapshot older = TakeFileSnapshot(dir);
+    ASSERT_EQ(RunSetup(newer, "-s").exitCode, 0u);
+    ASSERT_TRUE(FileExists(dir + "\\second.dat"));
+    ASSERT_FALSE(FileExists(dir + "\\first.dat"));
+
+    InstallInteractively(m_source, "", true, false, false);
+
+    EXPECT_EQ(CompareSnapshots(older, TakeFileSnapshot(dir)), std::vector<std::string>{});
+    EXPECT_EQ(FileVersion(dir + "\\Tavlo6.exe"), "6.0.1.0");
+}
+
 }  // namespace

@@ -102,13 +102,14 @@ TEST_F(WizardProgress, WindowAnswersWhileTheBarMovesWithTheWork) {
         EXPECT_STREQ(cls, "msctls_progress32");
         EXPECT_TRUE(IsWindowVisible(bar));
         EXPECT_EQ(BarPosition(bar), install_hold::kHoldAtStep);
-        // Nine entries, the install log, the group, the desktop shortcut,
+        // The install log, nine entries, the group, the desktop shortcut,
         // the registration.
         EXPECT_EQ(BarEnd(bar), 13);
-        // The entry being placed, beneath the wait text.
+        // The entry being placed, beneath the wait text: the third, after
+        // the log.
         const HWND item = GetDlgItem(page, IDC_INSTALL_ITEM);
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(WizardRun::Text(item), "readme.txt");
+        EXPECT_EQ(WizardRun::Text(item), "Tavlo6Man.chm");
         EXPECT_TRUE(WizardRun::Shown(GetDlgItem(page, IDC_WAIT_TEXT)));
         RECT wait, below;
         GetWindowRect(GetDlgItem(page, IDC_WAIT_TEXT), &wait);

@@ -2,7 +2,7 @@
 # The commands of tools/release over a built project, without building or
 # installing anything (tools/release does that first; the tests call this
 # directly). Usage: release_commands.sh BUILD_DIR COMMAND ARGS...
-#   check RELEASE_FOLDER [--plan]
+#   check RELEASE_FOLDER [--plan] [--previous OLD_RELEASE_FOLDER]
 #   build STAGING_FOLDER RELEASE_FOLDER [--rename FILE NEW_NAME]... [--delete NAME]...
 #         [--sign KEY CERT | --sign-pkcs12 FILE] [--timestamp URL]
 #   pack RELEASE_FOLDER OUT.zip

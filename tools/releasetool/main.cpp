@@ -1,5 +1,5 @@
 // The release tool for the people who ship the product:
-//   tavrelease check RELEASE_FOLDER [--plan]
+//   tavrelease check RELEASE_FOLDER [--plan] [--previous PREVIOUS_RELEASE_FOLDER]
 //   tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE
 //              [--rename FILE NEW_NAME]... [--delete NAME]...
 //   tavrelease product RELEASE_FOLDER
@@ -17,6 +17,7 @@
 #include "release_builder.h"
 #include "product_facts.h"
 #include "release_check.h"
+#include "upgrade_removals.h"
 
 // The version check reads into the setup state, as the install driver does.
 SetupState g_setup;
@@ -24,7 +25,7 @@ SetupState g_setup;
 namespace {
 
 const char kUsage[] =
-    "usage: tavrelease check RELEASE_FOLDER [--plan]\n"
+    "usage: tavrelease check RELEASE_FOLDER [--plan] [--previous PREVIOUS_RELEASE_FOLDER]\n"
     "       tavrelease build STAGING_FOLDER RELEASE_FOLDER SETUP_EXE\n"
     "                  [--rename FILE NEW_NAME]... [--delete NAME]...\n"
     "       tavrelease product RELEASE_FOLDER\n";
@@ -34,7 +35,8 @@ int Usage() {
     return 2;
 }
 
-int Report(const std::string& release, bool plan) {
+// previous: the release folder an upgrade starts from, or empty.
+int Report(const std::string& release, bool plan, const std::string& previous = "") {
     const reltool::ReleaseReport report = reltool::CheckRelease(release);
     printf("Checking the release in %s\n", release.c_str());
     fputs(reltool::FormatFindings(report).c_str(), stdout);
@@ -42,13 +44,33 @@ int Report(const std::string& release, bool plan) {
         putchar('\n');
         fputs(reltool::FormatPlan(report).c_str(), stdout);
     }
+    if (!previous.empty()) {
+        std::vector<std::string> removed;
+        if (!reltool::UpgradeRemovals(previous, release, &removed)) {
+            fprintf(stderr, "tavrelease: the release in %s can't be installed for comparison\n",
+                    previous.c_str());
+            return 2;
+        }
+        printf("\nAn upgrade from the release in %s deletes %s\n", previous.c_str(),
+               removed.empty() ? "no file" : "these files of the install folder:");
+        for (const std::string& name : removed) printf("  %s\n", name.c_str());
+    }
     return report.ErrorCount() > 0 ? 1 : 0;
 }
 
 int Check(int argc, char** argv) {
-    if (argc == 3) return Report(argv[2], false);
-    if (argc == 4 && strcmp(argv[3], "--plan") == 0) return Report(argv[2], true);
-    return Usage();
+    if (argc < 3) return Usage();
+    bool plan = false;
+    std::string previous;
+    for (int i = 3; i < argc; ++i) {
+        if (strcmp(argv[i], "--plan") == 0 && !plan)
+            plan = true;
+        else if (strcmp(argv[i], "--previous") == 0 && previous.empty() && i + 1 < argc && argv[i + 1][0] != '\0')
+            previous = argv[++i];
+        else
+            return Usage();
+    }
+    return Report(argv[2], plan, previous);
 }
 
 int Build(int argc, char** argv) {

@@ -90,6 +90,9 @@ void ManifestWalk::Run(const std::string& manifestPath) {
     }
     Survey(manifest.get());
     manifest->Rewind();
+    // The installer makes the install folder, and the install log in it,
+    // before it places anything.
+    m_install->Make();
 
     char piece[kLogLineBufferSize];
     bool lineEnded = true;
@@ -128,13 +131,8 @@ void ManifestWalk::Survey(LogText* manifest) {
     bool lineEnded = true;
     int line = 1;
     while (ReadLogLine(manifest, piece, &lineEnded)) {
-        std::string source, target;
-        if (const char* folder = EntryArgument(piece, logentry::kMakeDir)) {
+        if (const char* folder = EntryArgument(piece, logentry::kMakeDir))
             m_makeDirLines.emplace(PathKey(JoinPath(m_install->folder(), folder)), line);
-        } else if (const char* argument = EntryArgument(piece, logentry::kFileCopy)) {
-            if (m_firstPlainCopyLine == 0 && !SplitRename(argument, &source, &target))
-                m_firstPlainCopyLine = line;
-        }
         if (lineEnded) ++line;
     }
 }
@@ -215,15 +213,6 @@ void ManifestWalk::PlainCopy(int line, const std::string& pattern, const std::st
         Error(line, text);
         return;
     }
-    // An entry that applies everywhere makes the folder everywhere, also
-    // where an earlier conditional one made it already.
-    if (!m_install->Made() || (!m_installCondition.empty() && condition.empty())) {
-        m_install->Make();
-        m_installLine = line;
-        m_installCondition = condition;
-        Plan(PlanStep::kMakeInstallFolder, line, std::string(), std::string(), condition);
-    }
-
     const std::string from = WithoutTrailingBackslashes(m_release);
     const std::string copyTo = m_install->folder() + searchFolder.substr(from.size());
     if (!TargetFolderThere(line, copyTo)) return;
@@ -290,7 +279,6 @@ void ManifestWalk::RenameCopy(int line, const std::string& source, const std::st
                                                        "nothing is copied");
         return;
     }
-    if (!InstallFolderThere(line, "this rename copies nothing")) return;
     if (!TargetFolderThere(line, platform::ParentFolder(ResolvedPath(to)))) return;
     Place(line, from, to, condition);
 }
@@ -313,8 +301,6 @@ void ManifestWalk::MakeFolder(int line, const std::string& argument) {
         Error(line, Quoted(argument) + " holds a character that folder names can't hold: the folder isn't made");
         return;
     }
-    if (!InstallFolderThere(line, "this folder isn't made")) return;
-
     const std::string parent = platform::ParentFolder(ResolvedPath(folder));
     if (!m_install->IsFolder(parent)) {
         Error(line, "\"Make Dir: \" makes only the last folder level, and " + Quoted(m_install->Below(parent)) +
@@ -412,23 +398,6 @@ void ManifestWalk::TooLongInInstall(int line, const std::string& written) {
     Error(line, Quoted(written) + " is too long: below the install folder " + Quoted(m_install->folder()) +
                     " its path would exceed " + std::to_string(platform::kMaxPathChars) +
                     " characters, and the program skips it");
-}
-
-// Only a copy of a name or pattern makes the install folder of a fresh
-// install; a rename or a "Make Dir: " entry before it fails.
-bool ManifestWalk::InstallFolderThere(int line, const std::string& consequence) {
-    if (!m_install->Made()) {
-        const std::string first = m_firstPlainCopyLine > line ? ", and the first one is " + LineRef(m_firstPlainCopyLine)
-                                  : m_firstPlainCopyLine == 0 ? ", and this manifest has none"
-                                                              : std::string();
-        Error(line, "on a fresh install the install folder doesn't exist yet at this line, so " + consequence +
-                        ": only a \"File Copy: \" entry without \">\" makes it" + first);
-        return false;
-    }
-    if (!m_installCondition.empty())
-        Error(line, "the install folder is made by " + LineRef(m_installLine) + ", which applies " +
-                        m_installCondition + ": on a fresh install elsewhere " + consequence);
-    return true;
 }
 
 bool ManifestWalk::TargetFolderThere(int line, const std::string& folder) {

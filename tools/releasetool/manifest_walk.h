@@ -65,7 +65,6 @@ private:
     void Refused(int line, const std::string& name, bool inRelease);
     void TooLongInRelease(int line, const std::string& written);
     void TooLongInInstall(int line, const std::string& written);
-    bool InstallFolderThere(int line, const std::string& consequence);
     bool TargetFolderThere(int line, const std::string& folder);
     bool Place(int line, const std::string& source, const std::string& target, const std::string& condition);
     std::string BelowRelease(const std::string& path) const;
@@ -75,9 +74,6 @@ private:
     ReleaseReport* const m_report;
 
     bool m_repeat = false;  // the entry at hand repeats an earlier one, as told
-    int m_installLine = 0;  // the entry that made the install folder
-    std::string m_installCondition;
-    int m_firstPlainCopyLine = 0;
     std::map<std::string, int> m_makeDirLines;  // folder key -> first "Make Dir: " line
     std::map<std::string, int> m_entries;       // exact entry text -> first line
     std::map<std::string, int> m_madeFolders;   // folder key -> line that made it

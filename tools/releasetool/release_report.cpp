@@ -54,9 +54,6 @@ std::string FormatPlan(const ReleaseReport& report) {
             before += StepLine(step, "remove the folder " + step.to + " if it is empty");
     for (const PlanStep& step : report.plan) {
         switch (step.kind) {
-        case PlanStep::kMakeInstallFolder:
-            placement += StepLine(step, "make the install folder and any missing folder above it");
-            break;
         case PlanStep::kMakeFolder:
             placement += StepLine(step, "make the folder " + step.to);
             break;
@@ -75,8 +72,9 @@ std::string FormatPlan(const ReleaseReport& report) {
         "Plan of an install (the first name of a copy is in the release folder, every other name in the "
         "install folder):\n";
     if (!before.empty()) text += "  On a re-install, before placement:\n" + before;
+    text += "  First:\n    make the install folder and any missing folder above it, and copy "
+            "TavUnInst.log into it, which starts the install log\n";
     text += "  Placement:\n" + (placement.empty() ? std::string("    nothing is placed\n") : placement);
-    text += "  Then:\n    copy TavUnInst.log, which starts the install log\n";
     if (!removal.empty()) text += "  Removal deletes what was placed and besides:\n" + removal;
     return text;
 }

@@ -19,7 +19,6 @@ struct PlanStep {
     enum Kind {
         kDeleteBeforePlacement,  // "File Del: ", on a re-install before placement
         kRemoveFolderIfEmpty,    // "Make Dir: ", on a re-install before placement
-        kMakeInstallFolder,      // the first copy of a name or pattern
         kMakeFolder,
         kCopy,
         kDeleteAtRemoval,        // "File Del: " and "File Overwrite: "

@@ -1,0 +1,146 @@
+// An install ended from outside part-way (a kill, a lost power supply),
+// with a payload of a few hundred files: the uninstaller it placed removes
+// everything the run put there, and a second run of setup repairs it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "expected.h"
+#include "installation.h"
+#include "instance_helpers.h"
+#include "sandbox.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr int kDataFiles = 300;
+constexpr UINT kKilled = 99;
+
+std::string DataName(int i) {
+    char name[32];
+    snprintf(name, sizeof name, "Data\\f%03d.dat", i);
+    return name;
+}
+
+// Files in folder, "." and ".." left out.
+int CountFiles(const std::string& folder) {
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return count;
+}
+
+class InterruptedInstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_source = CopyRelease("C:\\src");
+        m_dir = DefaultInstallDir();
+        // The sample release's manifest places the uninstaller second; the
+        // payload follows it, one entry a file.
+        std::string manifest = ReadFileText(m_source + "\\TavUnInst.log") + "Make Dir: Data\r\n";
+        CreateDirectoryA((m_source + "\\Data").c_str(), nullptr);
+        const std::string content(16 * 1024, 'x');
+        for (int i = 0; i < kDataFiles; ++i) {
+            WriteFileText(m_source + "\\" + DataName(i), content + std::to_string(i));
+            manifest += "File Copy: " + DataName(i) + "\r\n";
+        }
+        WriteFileText(m_source + "\\TavUnInst.log", manifest);
+    }
+
+    // Starts a silent install and ends it once the uninstaller is in place
+    // and dataFiles files of the payload are; false when the install ended
+    // by itself first.
+    bool InstallKilledAfter(int dataFiles) {
+        platform::KernelHandle setup = StartProgram("\"" + m_source + "\\setup.exe\" -s");
+        EXPECT_TRUE(setup.valid());
+        if (!setup) return false;
+        const std::string uninstaller = m_dir + "\\TavUnInst.exe";
+        const bool reached = WaitUntil(
+            [&] {
+                return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0 ||
+                       (FileExists(uninstaller) && CountFiles(m_dir + "\\Data") >= dataFiles);
+            },
+            60000);
+        EXPECT_TRUE(reached);
+        TerminateProcess(setup.get(), kKilled);
+        WaitForSingleObject(setup.get(), 10000);
+        DWORD exit = 0;
+        GetExitCodeProcess(setup.get(), &exit);
+        return exit == kKilled;
+    }
+
+    // The installed uninstaller, silent and waiting: nothing of the install
+    // is left once it and its copy are done.
+    void RemoveAndExpectNothingLeft() {
+        RunOptions wait;
+        wait.timeoutMs = 120000;
+        const RunResult removal = RunProgram("\"" + m_dir + "\\TavUnInst.exe\" -s -wait", wait);
+        ASSERT_TRUE(removal.finished);
+        EXPECT_EQ(removal.exitCode, 0u);
+        // The copy deletes the uninstaller and the emptied folder once the
+        // uninstaller has ended.
+        EXPECT_TRUE(WaitUntil([&] { return !FolderExists(m_dir); }, 20000))
+            << "left: " << ::testing::PrintToString(ListFolder(m_dir)) << " and in Data "
+            << CountFiles(m_dir + "\\Data") << " files";
+        const std::string group = ShellFolder("Common Programs") + "\\Tavelon 6";
+        EXPECT_FALSE(FolderExists(group));
+        EXPECT_FALSE(FileExists(ShellFolder("Common Desktop") + "\\Tavelon 6.lnk"));
+        EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+        DeleteTree(m_dir);  // so that the next case starts afresh even after a failure
+    }
+
+    std::string m_source;
+    std::string m_dir;
+};
+
+TEST_F(InterruptedInstall, RemovalFromAnyPointLeavesNothing) {
+    // The payload files in place when the install is ended: none (right
+    // after the uninstaller), then further and further on.
+    for (int placed : {0, 50, 150, 250}) {
+        SCOPED_TRACE("ended with " + std::to_string(placed) + " payload files placed");
+        ASSERT_TRUE(InstallKilledAfter(placed)) << "the install ended before it could be stopped";
+        RemoveAndExpectNothingLeft();
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(InterruptedInstall, SecondRunRepairsAndItsRemovalLeavesNothing) {
+    ASSERT_TRUE(InstallKilledAfter(100)) << "the install ended before it could be stopped";
+    const RunResult repair = RunSetup(m_source, "-s");
+    ASSERT_TRUE(repair.finished);
+    EXPECT_EQ(repair.exitCode, 0u);
+    for (int i = 0; i < kDataFiles; i += 7) {
+        EXPECT_EQ(ReadFileText(m_dir + "\\" + DataName(i)), ReadFileText(m_source + "\\" + DataName(i)))
+            << DataName(i);
+    }
+    EXPECT_EQ(CountFiles(m_dir + "\\Data"), kDataFiles);
+    EXPECT_FALSE(FolderExists(m_dir + "\\" + "~TavStage"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kUninstallKey));
+    RemoveAndExpectNothingLeft();
+}
+
+// A re-install of a release with the payload over one without it, stopped
+// part-way: the earlier release's file that the new one drops, the new
+// payload placed so far and everything else go with the removal.
+TEST_F(InterruptedInstall, UpgradeStoppedPartWayLeavesNothingAfterTheRemoval) {
+    const std::string earlier = CopyRelease("C:\\earlier");
+    WriteFileText(earlier + "\\extra.dat", "only in the earlier release");
+    WriteFileText(earlier + "\\TavUnInst.log", ReadFileText(earlier + "\\TavUnInst.log") + "File Copy: extra.dat\r\n");
+    ASSERT_EQ(RunSetup(earlier, "-s").exitCode, 0u);
+    ASSERT_TRUE(FileExists(m_dir + "\\extra.dat"));
+
+    ASSERT_TRUE(InstallKilledAfter(100)) << "the install ended before it could be stopped";
+    RemoveAndExpectNothingLeft();
+}
+
+}  // namespace
