@@ -67,12 +67,15 @@ bool HasPending(const std::string& path) {
     return false;
 }
 
-// Over an installation of the same version with its product running: no
-// question about it, nothing closed; the running program is moved aside
-// and its old file goes at the restart.
+// Over an installation with its product running: no question about it,
+// nothing closed; the running program is moved aside and its old file goes
+// at the restart.
 TEST_F(QuietRun, InstallLeavesTheRunningProductAndEndsWithRestartRequired) {
     ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u);
     StartInstalledProduct();
+    // A program that holds the new bytes already would be left as it is.
+    ASSERT_TRUE(CopyFileA((VariantsDir() + "\\6.0.2.0\\Tavlo6.exe").c_str(), (source + "\\Tavlo6.exe").c_str(),
+                          FALSE));
 
     WindowWatch watch;
     const RunResult r = RunSetup(source, "-quiet -log " + log);

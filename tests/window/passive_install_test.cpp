@@ -117,6 +117,9 @@ TEST(PassiveInstall, WithQuietTheProgressIsTheOnlyWindowAndTheProductKeepsRunnin
     ChildProcess product(DefaultInstallDir() + "\\Tavlo6.exe", "", EnvList{{"TAVLO6_RECORD", record}, {"TAVLO6_KEEP_OPEN", "1"}});
     ASSERT_TRUE(product.started());
     ASSERT_TRUE(WaitUntil([&] { return FileHasLine(record, RecordLine("started", product.pid())); }));
+    // A program that holds the new bytes already would be left as it is.
+    ASSERT_TRUE(CopyFileA((VariantsDir() + "\\6.0.2.0\\Tavlo6.exe").c_str(), (source + "\\Tavlo6.exe").c_str(),
+                          FALSE));
 
     WindowWatch watch;
     const RunResult r = RunSetup(source, "-passive -quiet");
