@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "browser.h"
 #include "bundles.h"
@@ -51,11 +52,16 @@ bool ProgressWindowShown() {
 }
 
 TEST(BundleProgress, ShownWhileALargePayloadUnpacksWithPassiveNotWithSilent) {
-    // A release with a large library of Wine's in it (through drive Z:),
-    // which takes the loader seconds to unpack.
+    // A release with a large library of Wine's in it (through drive Z:) and
+    // a folder of many small files (each new file costs Wine a look through
+    // its folder), which takes the loader well over the half second after
+    // which its window shows, however fast the machine decompresses.
     const std::string source = CopyRelease("C:\\src");
     ASSERT_TRUE(CopyFileA("Z:\\usr\\lib\\i386-linux-gnu\\wine\\i386-windows\\shell32.dll",
                           (source + "\\Samples\\large.dll").c_str(), FALSE));
+    const std::string many = source + "\\Samples\\many";
+    ASSERT_TRUE(CreateDirectoryA(many.c_str(), nullptr));
+    for (int i = 0; i < 3000; ++i) WriteFileText(many + "\\part" + std::to_string(i) + ".txt", std::to_string(i));
     TempFolder downloads;
     const std::string bundle = downloads / "Tavelon6.exe";
     ASSERT_TRUE(MakeBundle(source, bundle));
