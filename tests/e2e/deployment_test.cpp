@@ -11,6 +11,7 @@
 #include "installation.h"
 #include "platform/handles.h"
 #include "process_probe.h"
+#include "release_copy_test.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
 
@@ -47,19 +48,13 @@ int FindLine(const std::vector<std::string>& lines, const std::string& prefix,
     return -1;
 }
 
-class Deployment : public ::testing::Test {
+class Deployment : public ReleaseCopyTest {
 protected:
     void SetUp() override {
-        InstallBrowserStandIn();
-        SetEnvironmentVariableA("sfxname", nullptr);
-        source = CopyRelease("C:\\src");
-        dir = DefaultInstallDir();
+        ReleaseCopyTest::SetUp();
         CreateDirectoryA(logs.c_str(), nullptr);
     }
-    void TearDown() override { KillProcesses("Tavlo6.exe"); }
 
-    std::string source;
-    std::string dir;
     const std::string logs = "C:\\logs";
 };
 

@@ -14,6 +14,7 @@
 #include "instance_helpers.h"
 #include "installation.h"
 #include "platform/handles.h"
+#include "release_copy_test.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
 
@@ -57,15 +58,8 @@ const Row& TableRow(const char* name) {
     return kTable[0];
 }
 
-class ExitCodeTable : public ::testing::Test {
+class ExitCodeTable : public ReleaseCopyTest {
 protected:
-    void SetUp() override {
-        InstallBrowserStandIn();
-        SetEnvironmentVariableA("sfxname", nullptr);
-        source = CopyRelease("C:\\src");
-        dir = DefaultInstallDir();
-    }
-    void TearDown() override { KillProcesses("Tavlo6.exe"); }
 
     void Install() { ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u); }
 
@@ -80,8 +74,6 @@ protected:
         EXPECT_EQ(r.exitCode, row.code);
     }
 
-    std::string source;
-    std::string dir;
 };
 
 TEST_F(ExitCodeTable, Installer0Installed) {

@@ -12,6 +12,7 @@
 #include "expected.h"
 #include "instance_helpers.h"
 #include "installation.h"
+#include "release_copy_test.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
 #include "window_watch.h"
@@ -20,15 +21,8 @@ using namespace testing_support;
 
 namespace {
 
-class QuietRun : public ::testing::Test {
+class QuietRun : public ReleaseCopyTest {
 protected:
-    void SetUp() override {
-        InstallBrowserStandIn();
-        SetEnvironmentVariableA("sfxname", nullptr);
-        source = CopyRelease("C:\\src");
-        dir = DefaultInstallDir();
-    }
-    void TearDown() override { KillProcesses("Tavlo6.exe"); }
 
     // The installed product, running with its window, which records every
     // close request it gets and stays open on each.
@@ -52,8 +46,6 @@ protected:
     // The log of the run named by log, or "" when none was written.
     std::string Log() const { return ReadFileText(log); }
 
-    std::string source;
-    std::string dir;
     const std::string log = "C:\\quiet.log";
 
 private:
