@@ -69,7 +69,7 @@ test_SignedBundleVerifiesAndInstalls() {
     local size
     size=$(stat -c %s "$build/tavloader.exe")
     cp "$work/signed.exe" "$work/changed.exe"
-    printf '\x55' | dd of="$work/changed.exe" bs=1 seek=$((size + 64 + 100)) conv=notrunc 2>/dev/null
+    flip_byte "$work/changed.exe" $((size + 64 + 100))
     osslsigncode verify -CAfile "$work/keys/cert.pem" -in "$work/changed.exe" >/dev/null 2>&1 &&
         fail "a changed payload still verified"
 

@@ -45,6 +45,20 @@ expect_contains() {
     esac
 }
 
+# flip_byte FILE OFFSET: the byte at OFFSET inverted, so that the file is
+# changed whatever the byte was (writing a fixed byte may write the same).
+flip_byte() {
+    "$python" - "$1" "$2" <<'EOF_FLIP'
+import sys
+path, offset = sys.argv[1], int(sys.argv[2])
+with open(path, "r+b") as f:
+    f.seek(offset)
+    byte = f.read(1)[0]
+    f.seek(offset)
+    f.write(bytes([byte ^ 0xFF]))
+EOF_FLIP
+}
+
 # release ARGS...: the release commands over the build; output and exit code
 # in $out and $code (standard error in $err).
 release() {

@@ -240,7 +240,7 @@ Installers: [{'Architecture': 'x86', 'InstallerUrl': 'https://downloads.orvane.e
 NestedInstallerFiles: [{'RelativeFilePath': 'setup.exe'}] -> None
 NestedInstallerType: 'exe' -> None"
     # A damaged bundle is refused: it unpacks nothing.
-    printf 'x' | dd of="$work/Tavelon6.exe" bs=1 seek=$(($(stat -c %s "$work/Tavelon6.exe") - 1)) conv=notrunc 2>/dev/null
+    flip_byte "$work/Tavelon6.exe" $(($(stat -c %s "$work/Tavelon6.exe") - 1))
     release winget "$work/Tavelon6.exe" --id Orvane.Tavelon --url "$exe_url" --out "$work/damaged"
     expect_code "winget of a damaged bundle" "$code" 2
     expect_contains "message" "$err" "is no bundle that unpacks"
