@@ -119,7 +119,7 @@ def script(payload_dir, compression, installer):
         # The date the script is made: a run of the benchmark doesn't span
         # midnight, and setup.exe writes the day it installs.
         '  WriteRegStr HKLM "%s" "InstallDate" "%s"' % (UNINSTALL_KEY, time.strftime("%Y%m%d")),
-        r"""  WriteRegStr HKLM "%s" "QuietUninstallString" '"$INSTDIR\TavUnInst.exe" -s -wait'""" % UNINSTALL_KEY,
+        r"""  WriteRegStr HKLM "%s" "QuietUninstallString" '"$INSTDIR\TavUnInst.exe" -quiet -wait'""" % UNINSTALL_KEY,
         '  WriteRegDWORD HKLM "%s" "EstimatedSize" %d' % (UNINSTALL_KEY, placed_kilobytes(payload_dir)),
         '  WriteRegDWORD HKLM "%s" "NoModify" 1' % UNINSTALL_KEY,
         '  WriteRegDWORD HKLM "%s" "NoRepair" 1' % UNINSTALL_KEY,
