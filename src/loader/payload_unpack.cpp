@@ -22,8 +22,9 @@ ISzAlloc g_lzmaAlloc = {LzmaAlloc, LzmaFree};
 // Takes the record stream piece by piece and makes its folders and files.
 class RecordWriter {
 public:
-    RecordWriter(const std::wstring& root, bool replace, std::wstring* what)
-        : m_root(root), m_replace(replace), m_what(what) {}
+    RecordWriter(const std::wstring& root, bool replace, std::wstring* what, UnpackProgress progress, void* context,
+                 uint64_t total)
+        : m_root(root), m_replace(replace), m_what(what), m_progress(progress), m_context(context), m_total(total) {}
 
     // False when a record is malformed or can't be written (result()).
     bool Feed(const unsigned char* data, size_t size) {
@@ -36,12 +37,14 @@ public:
                 data += piece;
                 size -= piece;
                 m_left -= piece;
+                m_done += piece;
                 if (m_left == 0) EndFile();
                 continue;
             }
             if (m_state == State::kEnd) return Fail(UnpackResult::kDamaged, L"data after the end record");
             m_header[m_have++] = *data++;
             --size;
+            ++m_done;
             if (m_have < m_need) continue;
             if (!TakeHeader()) return false;
         }
@@ -124,14 +127,21 @@ private:
         return Fail(UnpackResult::kWriteFailed, L"can't make the folder " + m_path);
     }
 
+    // Progress is told after each file too: a stretch of small files that
+    // decodes from one piece of input can take seconds to write.
     void EndFile() {
         m_file.reset();
         Expect(State::kKind, 1);
+        if (m_progress) m_progress(m_context, m_done, m_total);
     }
 
     std::wstring m_root;
     bool m_replace;
     std::wstring* m_what;
+    UnpackProgress m_progress;
+    void* m_context;
+    uint64_t m_total;
+    uint64_t m_done = 0;  // bytes of the unpacked stream taken so far
     State m_state = State::kKind;
     size_t m_need = 1;
     size_t m_have = 0;
@@ -178,7 +188,7 @@ UnpackResult UnpackPayload(HANDLE file, const PayloadPlace& place, const std::ws
     decoder.dicBufSize = static_cast<SizeT>(dictionary);
     LzmaDec_Init(&decoder);
 
-    RecordWriter writer(root, replace, what);
+    RecordWriter writer(root, replace, what, progress, context, place.unpackedSize);
     std::string inputStorage(256 * 1024, '\0');
     unsigned char* input = reinterpret_cast<unsigned char*>(&inputStorage[0]);
     uint64_t inOffset = place.offset + sizeof header;

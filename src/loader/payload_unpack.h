@@ -15,7 +15,8 @@ enum class UnpackResult {
     kWriteFailed,   // a folder or file couldn't be made or written
 };
 
-// Called now and then with the bytes of the record stream unpacked so far.
+// Called after each decoded piece and each file written, with the bytes of
+// the record stream unpacked so far.
 using UnpackProgress = void (*)(void* context, uint64_t done, uint64_t total);
 
 // Unpacks the payload at place of file into root (an existing folder).
