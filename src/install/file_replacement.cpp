@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/copy_and_rename.h"
 #include "platform/deferred_ops.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
@@ -73,17 +74,16 @@ bool StagedReplacementActive() { return !g_stagedName.empty(); }
 bool ReplaceComplete(const std::string& source, const std::string& destination, bool* copyFailed) {
     if (copyFailed != nullptr) *copyFailed = false;
     if (!g_stagedName.empty()) {
-        if (!CopyOver(source, g_stagedName)) {
-            if (copyFailed != nullptr) *copyFailed = true;
-            return false;
+        switch (platform::CopyAndRename(source, g_stagedName, destination)) {
+            case platform::CopyAndRenameResult::kRenamed:
+                return true;
+            case platform::CopyAndRenameResult::kCopyFailed:
+                if (copyFailed != nullptr) *copyFailed = true;
+                return false;
+            case platform::CopyAndRenameResult::kRenameFailed:
+                if (GetLastError() != ERROR_NOT_SAME_DEVICE) return false;
+                break;
         }
-        const std::wstring staged = platform::Wide(g_stagedName);
-        if (MoveFileExW(staged.c_str(), platform::Wide(destination).c_str(), MOVEFILE_REPLACE_EXISTING))
-            return true;
-        const DWORD error = GetLastError();
-        DeleteFileW(staged.c_str());
-        SetLastError(error);
-        if (error != ERROR_NOT_SAME_DEVICE) return false;
     }
     wchar_t tempName[MAX_PATH] = {0};
     const std::string folder = platform::ParentFolder(destination);

@@ -12,6 +12,8 @@ struct SystemCalls {
     // The copies of file placement: a test makes one fail part-way, as on a
     // full disk, which Wine can't easily be made to have.
     BOOL(WINAPI* copyFile)(LPCWSTR, LPCWSTR, BOOL) = CopyFileW;
+    // The writes of the copies that replace installed files, for the same.
+    BOOL(WINAPI* writeFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED) = WriteFile;
     VOID(WINAPI* sleep)(DWORD) = Sleep;
     // The known folders of the current user and of all users: a test points
     // them at folders of its own without letting the shell rewrite its keys.

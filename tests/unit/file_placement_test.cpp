@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -534,6 +535,32 @@ TEST_F(FileInUse, UnmovableFileIsReplacedThroughNewAtRestart) {
     EXPECT_EQ(ReadFileText(m_exe), "new build");
 }
 
+// Through the install's staging name, a file in use is replaced as
+// without one, and the staging name is free again.
+TEST_F(FileInUse, StagedReplacementFallsBackAsWithoutStaging) {
+    TempFolder staging;
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running ? "a running program" : "held open without delete sharing");
+        {
+            std::unique_ptr<RunningProgram> program;
+            platform::KernelHandle lock;
+            if (running)
+                program.reset(new RunningProgram(m_exe));
+            else
+                lock = HoldOpen(m_exe, FILE_SHARE_READ);
+            const StagedReplacement staged(staging / "copy.tmp");
+            EXPECT_TRUE(CopyOneFile("Tavlo6.exe", m_source.path(), m_install.path(), nullptr));
+            EXPECT_TRUE(ListFolder(staging.path()).empty());
+            EXPECT_EQ(ListTree(m_install.path()),
+                      (std::vector<std::string>{"Tavlo6.exe", running ? "Tavlo6.exe.old" : "Tavlo6.exe.new"}));
+        }
+        SimulateRestart();
+        EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"Tavlo6.exe"});
+        EXPECT_EQ(ReadFileText(m_exe), "new build");
+        ASSERT_TRUE(CopyFileA((ReleaseDir() + "\\Tavlo6.exe").c_str(), m_exe.c_str(), FALSE));
+    }
+}
+
 TEST_F(FileInUse, SecondReplacementBeforeTheRestartKeepsTheFile) {
     // Setup run twice while the file stays locked: the restart must leave
     // the later build in place, not delete it after the first swap.
@@ -596,15 +623,25 @@ BOOL WINAPI CopyCutShort(LPCWSTR source, LPCWSTR destination, BOOL failIfExists)
     return FALSE;
 }
 
+// The same for the copies written through a handle: half of each write,
+// then the error.
+BOOL WINAPI WriteCutShort(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    WriteFile(file, data, size / 2, written, overlapped);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+
 class FullDisk : public FilePlacement {
 protected:
     void SetUp() override {
         FilePlacement::SetUp();
         WriteFileText(m_source / "a.txt", "alpha of the new release, longer than before");
         platform::Calls().copyFile = CopyCutShort;
+        platform::Calls().writeFile = WriteCutShort;
     }
     void TearDown() override {
         platform::Calls().copyFile = CopyFileW;
+        platform::Calls().writeFile = WriteFile;
         FilePlacement::TearDown();
     }
 };
@@ -663,6 +700,38 @@ TEST_F(FilePlacement, ReinstallLeavesFilesThatHoldTheSameBytesAndReplacesTheRest
     EXPECT_TRUE(PendingFileOperations().empty());
 }
 
+// A staged copy carries the source's time and attributes as a plain copy
+// does, so that the next install finds the file in place and leaves it.
+TEST_F(FilePlacement, StagedCopyCarriesTimeAndAttributes) {
+    TempFolder staging;
+    const DWORD attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
+    ASSERT_TRUE(SetFileAttributesA((m_source / "a.txt").c_str(), attributes));
+    WriteFileText(m_install / "a.txt", "alpha of an older release");
+    {
+        const StagedReplacement staged(staging / "copy.tmp");
+        PlaceManifest("File Copy: a.txt\r\n");
+    }
+    SetFileAttributesA((m_source / "a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::string destination = m_install / "a.txt";
+    EXPECT_EQ(ReadFileText(destination), ReadFileText(m_source / "a.txt"));
+    EXPECT_EQ(GetFileAttributesA(destination.c_str()) & attributes, attributes);
+    WIN32_FILE_ATTRIBUTE_DATA from, to;
+    ASSERT_TRUE(GetFileAttributesExA((m_source / "a.txt").c_str(), GetFileExInfoStandard, &from));
+    ASSERT_TRUE(GetFileAttributesExA(destination.c_str(), GetFileExInfoStandard, &to));
+    EXPECT_EQ(CompareFileTime(&from.ftLastWriteTime, &to.ftLastWriteTime), 0);
+    EXPECT_TRUE(ListFolder(staging.path()).empty());
+
+    ASSERT_TRUE(SetFileAttributesA((m_source / "a.txt").c_str(), attributes));
+    const std::string identity = FileIdentity(destination);
+    {
+        const StagedReplacement staged(staging / "copy.tmp");
+        PlaceManifest("File Copy: a.txt\r\n");
+    }
+    SetFileAttributesA((m_source / "a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FileIdentity(destination), identity);
+    SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(FullDisk, ExistingFileStaysAsItWasAndNoCopyIsLeft) {
     const struct {
         const char* note;
@@ -713,6 +782,7 @@ TEST_F(FullDisk, CopyThatCompletesStillReplaces) {
     // The same detour with a copy that works: the old file is replaced and
     // the temporary name is gone.
     platform::Calls().copyFile = CopyFileW;
+    platform::Calls().writeFile = WriteFile;
     WriteFileText(m_install / "a.txt", "alpha as installed");
     EXPECT_TRUE(CopyOneFile("a.txt", m_source.path(), m_install.path(), nullptr));
     EXPECT_EQ(ReadFileText(m_install / "a.txt"), "alpha of the new release, longer than before");
