@@ -60,14 +60,18 @@ CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& 
                                   const std::string& destination) {
     KernelHandle from(CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!from || !GetFileInformationByHandle(from.get(), &info)) return CopyAndRenameResult::kCopyFailed;
+    // Not GetFileInformationByHandle: it asks for the volume's serial number
+    // as well, which Wine reads from a file on the drive each time.
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    if (!from || !GetFileInformationByHandleEx(from.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(from.get(), FileStandardInfo, &standard, sizeof standard))
+        return CopyAndRenameResult::kCopyFailed;
     // Delete access lets the same handle rename the file, or delete it again.
     KernelHandle to(CreateFileW(Wide(staged).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!to) return CopyAndRenameResult::kCopyFailed;
-    const ULONGLONG size = (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    if (!CopyBytes(from.get(), to.get(), size)) {
+    if (!CopyBytes(from.get(), to.get(), static_cast<ULONGLONG>(standard.EndOfFile.QuadPart))) {
         const DWORD error = GetLastError();
         DeleteThroughHandle(to.get());
         SetLastError(error);
@@ -75,10 +79,11 @@ CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& 
     }
     // The time and attributes a copy carries: a later install compares them
     // to tell a file that holds the same bytes already.
-    FILE_BASIC_INFO basic = {};
-    basic.LastWriteTime.LowPart = info.ftLastWriteTime.dwLowDateTime;
-    basic.LastWriteTime.HighPart = static_cast<LONG>(info.ftLastWriteTime.dwHighDateTime);
-    basic.FileAttributes = info.dwFileAttributes & kCopiedAttributes;
+    // Zero times are left as they are: only the last-write time is copied.
+    basic.CreationTime.QuadPart = 0;
+    basic.LastAccessTime.QuadPart = 0;
+    basic.ChangeTime.QuadPart = 0;
+    basic.FileAttributes &= kCopiedAttributes;
     if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(to.get(), FileBasicInfo, &basic, sizeof basic);
     if (!RenameThroughHandle(to.get(), Wide(destination))) {
