@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "base/setup_state.h"
 #include "install/file_replacement.h"
 #include "install/install_location.h"
+#include "install/replacement_workers.h"
 #include "log/install_log.h"
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
@@ -197,6 +199,46 @@ const char* PlacementArgument(const char* line) {
 
 }  // namespace
 
+namespace {
+
+bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, const std::string& destFolder,
+                  const char* newName, const ListedFile* from, SourceListing* installed);
+
+// The walk through the manifest that PlaceFiles is on.
+struct Walk {
+    // Replaces files that exist on worker threads; null when placement
+    // does all its work itself.
+    ReplacementWorkers* workers = nullptr;
+    SourceListing* installed = nullptr;
+    int entry = 0;                // the entry being placed, counted from 0
+    std::set<int> failedEntries;  // those that weren't placed
+};
+Walk* g_walk = nullptr;
+
+// Waits for the replacements queued so far and deals with those that
+// failed as placement does without workers: a failed copy leaves the old
+// file and fails its entry; a file that couldn't be renamed over (in use)
+// is placed again by this thread, through the ways for files in use.
+void SettleQueuedReplacements() {
+    ReplacementWorkers* workers = g_walk->workers;
+    const std::vector<ReplacementWorkers::Failure> failures = workers->Finish();
+    g_walk->workers = nullptr;
+    for (const ReplacementWorkers::Failure& failure : failures) {
+        const ReplacementWorkers::Job& job = failure.job;
+        const bool placed =
+            failure.copyFailed
+                ? LogFailure("not copied; the old file stays", job.destination, failure.error)
+                : PlaceOneFile(job.name, job.sourceFolder, job.destFolder, nullptr, &job.from, g_walk->installed);
+        if (placed) continue;
+        g_setup.placedBytes -= job.from.size;
+        runlog::Write("  entry FAILED: passed over, the install goes on");
+        g_walk->failedEntries.insert(job.entry);
+    }
+    g_walk->workers = workers;
+}
+
+}  // namespace
+
 int CountPlacementEntries(const std::string& manifestPath) {
     LogReader manifest(OpenLogForReading(manifestPath));
     if (!manifest) return 0;
@@ -220,16 +262,28 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
     // as a whole is marked failed, and so is a manifest without any entry
     // to place (empty, or not a manifest at all).
     int entries = 0;
-    int failed = 0;
     SourceListing listing;
     // What the install folder held before: a file already there is replaced,
     // or left when it holds the same bytes, without looking it up by name.
     SourceListing installed;
+    Walk walk;
+    walk.installed = &installed;
+    // Files that exist are replaced on workers, through staging names of
+    // their own; not while a run log is kept, whose lines follow the
+    // manifest's order.
+    std::unique_ptr<ReplacementWorkers> workers;
+    if (StagedReplacementActive() && !runlog::Active()) {
+        workers.reset(new ReplacementWorkers(StagedReplacementName()));
+        if (workers->Usable()) walk.workers = workers.get();
+    }
+    Walk* const outerWalk = g_walk;
+    g_walk = &walk;
     char line[kLogLineBufferSize];
     while (ReadLogLine(manifest.get(), line)) {
         const char* argument = PlacementArgument(line);
         if (argument == nullptr) continue;
         if (progress != nullptr) progress->Step(stepsBefore + entries, argument);
+        walk.entry = entries;
         ++entries;
         runlog::Writef("entry \"%s\"", line);
         bool placed = true;
@@ -250,10 +304,13 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
         }
         if (!placed) {
             runlog::Write("  entry FAILED: passed over, the install goes on");
-            ++failed;
+            walk.failedEntries.insert(walk.entry);
         }
     }
+    if (walk.workers != nullptr) SettleQueuedReplacements();
+    g_walk = outerWalk;
     if (entries == 0) runlog::Write("the manifest holds no entry to place");
+    const int failed = static_cast<int>(walk.failedEntries.size());
     g_setup.entriesNotPlaced += failed;
     if (entries == 0 || failed > 0) g_setup.installFailed = true;
 }
@@ -280,6 +337,9 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
     const bool sameFolder =
         platform::EqualsNoCase(WithSeparator(sourceFolder), WithSeparator(destFolder));
     if (sameFolder && newName == nullptr) return true;
+    // A second entry for a file waits for the first one's replacement.
+    ReplacementWorkers* const workers = g_walk != nullptr ? g_walk->workers : nullptr;
+    if (workers != nullptr && workers->Queued(destination)) SettleQueuedReplacements();
 
     ListedFile to;
     const size_t slash = destination.find_last_of('\\');
@@ -290,6 +350,14 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
             runlog::Writef("  %s holds the same bytes already", destination.c_str());
             return true;
         }
+        // A read-only or hidden file loses those bits before it is replaced
+        // and gets them back when the copy fails: left to this thread. So is
+        // a short (8.3) name, which may name a file queued under its long one.
+        if (workers != nullptr && !(to.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) &&
+            destination.find('~') == std::string::npos &&
+            workers->Submit(ReplacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
+                                                    g_walk->entry}))
+            return true;
         bool copyFailed = false;
         if (ReplaceExisting(source, destination, to.attributes, &copyFailed)) {
             runlog::Writef("  replaced %s", destination.c_str());

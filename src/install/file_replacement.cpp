@@ -71,6 +71,8 @@ StagedReplacement::~StagedReplacement() { g_stagedName = m_previous; }
 
 bool StagedReplacementActive() { return !g_stagedName.empty(); }
 
+const std::string& StagedReplacementName() { return g_stagedName; }
+
 bool ReplaceComplete(const std::string& source, const std::string& destination, bool* copyFailed) {
     if (copyFailed != nullptr) *copyFailed = false;
     if (!g_stagedName.empty()) {

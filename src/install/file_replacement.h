@@ -39,6 +39,8 @@ private:
 
 // Whether a StagedReplacement with a name lives.
 bool StagedReplacementActive();
+// The name of the StagedReplacement that lives; empty when none does.
+const std::string& StagedReplacementName();
 
 // How ReplaceFileInUse put the new content in place.
 enum class InUseReplacement {

@@ -700,6 +700,48 @@ TEST_F(FilePlacement, ReinstallLeavesFilesThatHoldTheSameBytesAndReplacesTheRest
     EXPECT_TRUE(PendingFileOperations().empty());
 }
 
+// A re-install of many files: those that exist are replaced on worker
+// threads, each through a staging name of its own, and those the workers
+// can't rename over are placed afterwards as without workers.
+TEST_F(FilePlacement, ReinstallOfManyFilesReplacesEachOrFallsBack) {
+    TempFolder staging;
+    const int kFiles = 120;
+    std::string manifest = "Make Dir: data\r\nFile Copy: data\\*.bin\r\n";
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        WriteFileText(m_source / name, "new " + std::to_string(i));
+        WriteFileText(m_install / name, "old release " + std::to_string(i));
+        WriteFileText(m_source / ("data\\" + std::to_string(i) + ".bin"), "data " + std::to_string(i));
+        manifest += "File Copy: " + name + "\r\n";
+    }
+    CreateDirectoryA((m_install / "data").c_str(), nullptr);
+    for (int i = 0; i < kFiles; i += 2)
+        WriteFileText(m_install / ("data\\" + std::to_string(i) + ".bin"), "older data");
+    // Held open without delete sharing: neither renamed over nor moved.
+    const std::string held = m_install / "f7.txt";
+    // A second entry for a file queued by the first: the later one wins.
+    manifest += "File Copy: a.txt > f9.txt\r\n";
+    {
+        platform::KernelHandle lock = HoldOpen(held, FILE_SHARE_READ);
+        ASSERT_TRUE(lock);
+        const StagedReplacement staged(staging / "copy.tmp");
+        PlaceManifest(manifest);
+        EXPECT_TRUE(ListFolder(staging.path()).empty());
+        EXPECT_EQ(ReadFileText(held), "old release 7");
+        EXPECT_EQ(ReadFileText(held + ".new"), "new 7");
+    }
+    EXPECT_FALSE(g_setup.installFailed);
+    EXPECT_EQ(g_setup.entriesNotPlaced, 0);
+    SimulateRestart();
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        EXPECT_EQ(ReadFileText(m_install / name), i == 9 ? "alpha" : "new " + std::to_string(i)) << name;
+        const std::string data = "data\\" + std::to_string(i) + ".bin";
+        EXPECT_EQ(ReadFileText(m_install / data), "data " + std::to_string(i)) << data;
+    }
+    EXPECT_EQ(ListTree(m_install.path()).size(), 2u * kFiles + 1);
+}
+
 // A staged copy carries the source's time and attributes as a plain copy
 // does, so that the next install finds the file in place and leaves it.
 TEST_F(FilePlacement, StagedCopyCarriesTimeAndAttributes) {
@@ -767,6 +809,31 @@ TEST_F(FullDisk, ExistingFileStaysAsItWasAndNoCopyIsLeft) {
         SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileA(destination.c_str());
     }
+}
+
+TEST_F(FullDisk, ReinstallKeepsEveryOldFileAndFailsEachEntry) {
+    TempFolder staging;
+    std::string manifest = "File Copy: *.dat\r\n";
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = std::to_string(i);
+        WriteFileText(m_source / (name + ".txt"), "new release " + name);
+        WriteFileText(m_source / (name + ".dat"), "new release " + name);
+        WriteFileText(m_install / (name + ".txt"), "as installed");
+        WriteFileText(m_install / (name + ".dat"), "as installed");
+        manifest += "File Copy: " + name + ".txt\r\n";
+    }
+    {
+        const StagedReplacement staged(staging / "copy.tmp");
+        PlaceManifest(manifest);
+    }
+    EXPECT_TRUE(g_setup.installFailed);
+    // Each plain entry, and the pattern once.
+    EXPECT_EQ(g_setup.entriesNotPlaced, 41);
+    EXPECT_TRUE(ListFolder(staging.path()).empty());
+    for (const std::string& name : ListTree(m_install.path()))
+        EXPECT_EQ(ReadFileText(m_install / name), "as installed") << name;
+    EXPECT_EQ(ListTree(m_install.path()).size(), 80u);
+    EXPECT_TRUE(PendingFileOperations().empty());
 }
 
 TEST_F(FullDisk, FreshInstallLeavesNoCutShortFiles) {

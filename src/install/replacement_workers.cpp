@@ -1,0 +1,118 @@
+#include "install/replacement_workers.h"
+
+#include <algorithm>
+
+#include "platform/copy_and_rename.h"
+#include "platform/path_containment.h"
+#include "platform/paths.h"
+#include "platform/system_calls.h"
+
+namespace {
+
+constexpr size_t kWorkers = 2;
+// Enough to keep both workers busy; few enough that the progress shown,
+// reported as placement queues each entry, stays close to the work done.
+constexpr size_t kQueueLimit = 16;
+
+}  // namespace
+
+ReplacementWorkers::ReplacementWorkers(const std::string& stagedName) {
+    InitializeCriticalSection(&m_lock);
+    InitializeConditionVariable(&m_changed);
+    for (size_t i = 0; i < kWorkers; ++i) {
+        const std::string name = stagedName + static_cast<char>('1' + i);
+        if (stagedName.empty() || !platform::FitsPathBuffer(name)) return;
+        m_stagedNames.push_back(name);
+    }
+    // The table of calls is made before any worker reads it.
+    platform::Calls();
+    for (size_t i = 0; i < kWorkers; ++i) {
+        platform::KernelHandle thread(CreateThread(nullptr, 0, Work, this, 0, nullptr));
+        if (thread) m_threads.push_back(std::move(thread));
+    }
+}
+
+ReplacementWorkers::~ReplacementWorkers() {
+    Finish();
+    EnterCriticalSection(&m_lock);
+    m_stopping = true;
+    WakeAllConditionVariable(&m_changed);
+    LeaveCriticalSection(&m_lock);
+    for (const platform::KernelHandle& thread : m_threads) WaitForSingleObject(thread.get(), INFINITE);
+    m_threads.clear();
+    DeleteCriticalSection(&m_lock);
+}
+
+bool ReplacementWorkers::Submit(const Job& job) {
+    std::wstring key;
+    if (!Usable() || !platform::CaseFoldedName(job.destination, &key)) return false;
+    EnterCriticalSection(&m_lock);
+    const bool fresh = m_destinations.insert(key).second;
+    if (fresh) {
+        while (m_queue.size() >= kQueueLimit) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
+        m_queue.push_back(Pending{job, m_submitted++});
+        WakeAllConditionVariable(&m_changed);
+    }
+    LeaveCriticalSection(&m_lock);
+    return fresh;
+}
+
+bool ReplacementWorkers::Queued(const std::string& destination) {
+    std::wstring key;
+    if (!platform::CaseFoldedName(destination, &key)) return false;
+    EnterCriticalSection(&m_lock);
+    const bool queued = m_destinations.count(key) != 0;
+    LeaveCriticalSection(&m_lock);
+    return queued;
+}
+
+std::vector<ReplacementWorkers::Failure> ReplacementWorkers::Finish() {
+    EnterCriticalSection(&m_lock);
+    while (!m_queue.empty() || m_busy > 0) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
+    std::vector<std::pair<size_t, Failure>> failures;
+    failures.swap(m_failures);
+    m_destinations.clear();
+    LeaveCriticalSection(&m_lock);
+    std::sort(failures.begin(), failures.end(),
+              [](const std::pair<size_t, Failure>& a, const std::pair<size_t, Failure>& b) {
+                  return a.first < b.first;
+              });
+    std::vector<Failure> ordered;
+    for (auto& failure : failures) ordered.push_back(std::move(failure.second));
+    return ordered;
+}
+
+DWORD WINAPI ReplacementWorkers::Work(void* self) {
+    ReplacementWorkers* workers = static_cast<ReplacementWorkers*>(self);
+    EnterCriticalSection(&workers->m_lock);
+    const size_t worker = workers->m_started++;
+    LeaveCriticalSection(&workers->m_lock);
+    workers->Run(worker);
+    return 0;
+}
+
+void ReplacementWorkers::Run(size_t worker) {
+    EnterCriticalSection(&m_lock);
+    for (;;) {
+        while (m_queue.empty() && !m_stopping) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
+        if (m_queue.empty()) break;
+        Pending next = std::move(m_queue.front());
+        m_queue.pop_front();
+        ++m_busy;
+        WakeAllConditionVariable(&m_changed);
+        LeaveCriticalSection(&m_lock);
+
+        const platform::CopyAndRenameResult result =
+            platform::CopyAndRename(next.job.source, m_stagedNames[worker], next.job.destination);
+        const DWORD error = GetLastError();
+
+        EnterCriticalSection(&m_lock);
+        if (result != platform::CopyAndRenameResult::kRenamed)
+            m_failures.emplace_back(
+                next.order,
+                Failure{std::move(next.job), result == platform::CopyAndRenameResult::kCopyFailed, error});
+        --m_busy;
+        WakeAllConditionVariable(&m_changed);
+    }
+    LeaveCriticalSection(&m_lock);
+}

@@ -1,0 +1,77 @@
+// Replacements of installed files carried out on worker threads while
+// placement walks on through the manifest. Under Wine a replacement spends
+// most of its time in calls that another thread can make meanwhile, so
+// that two workers replace a folder of files in well under the time one
+// thread takes.
+#pragma once
+#include <windows.h>
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "install/source_listing.h"
+#include "platform/handles.h"
+
+class ReplacementWorkers {
+public:
+    // A replacement to carry out: source copied complete to the worker's
+    // staging name and renamed over destination.
+    struct Job {
+        std::string source;
+        std::string destination;
+        // What placement needs to try the replacement again itself.
+        std::string name;
+        std::string sourceFolder;
+        std::string destFolder;
+        ListedFile from;
+        int entry = 0;
+    };
+    // A replacement that didn't happen; destination is as it was.
+    struct Failure {
+        Job job;
+        bool copyFailed = false;  // else the rename was refused (in use, another volume)
+        DWORD error = 0;
+    };
+
+    // Starts the workers, each with a staging name of its own: stagedName
+    // and a digit. Usable() is false when no worker could be started or no
+    // name fits a path buffer.
+    explicit ReplacementWorkers(const std::string& stagedName);
+    // Waits for what is queued (its failures are dropped: call Finish).
+    ~ReplacementWorkers();
+    ReplacementWorkers(const ReplacementWorkers&) = delete;
+    ReplacementWorkers& operator=(const ReplacementWorkers&) = delete;
+
+    bool Usable() const { return !m_threads.empty(); }
+    // Queues job, after waiting while the queue is full. False, with
+    // nothing queued, when its destination was queued before since the
+    // last Finish (as spelt, in any letter case), or can't be compared so.
+    bool Submit(const Job& job);
+    // Whether destination was queued since the last Finish.
+    bool Queued(const std::string& destination);
+    // Waits until every queued job is done; returns those that failed, in
+    // the order they were queued.
+    std::vector<Failure> Finish();
+
+private:
+    static DWORD WINAPI Work(void* self);
+    void Run(size_t worker);
+
+    CRITICAL_SECTION m_lock;
+    CONDITION_VARIABLE m_changed;
+    std::vector<platform::KernelHandle> m_threads;
+    std::vector<std::string> m_stagedNames;
+    struct Pending {
+        Job job;
+        size_t order;
+    };
+    std::deque<Pending> m_queue;
+    std::set<std::wstring> m_destinations;
+    std::vector<std::pair<size_t, Failure>> m_failures;
+    size_t m_submitted = 0;
+    size_t m_busy = 0;
+    size_t m_started = 0;
+    bool m_stopping = false;
+};
