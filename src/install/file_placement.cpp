@@ -212,8 +212,28 @@ struct Walk {
     SourceListing* installed = nullptr;
     int entry = 0;                // the entry being placed, counted from 0
     std::set<int> failedEntries;  // those that weren't placed
+    // Folders resolved, and a folder seen to exist: every entry names the
+    // same few, and each look-up costs a call into the file system.
+    std::vector<std::pair<std::string, std::string>> fullFolders;
+    std::string existingFolder;
 };
 Walk* g_walk = nullptr;
+
+std::string FullFolderPath(const std::string& folder) {
+    if (g_walk == nullptr) return platform::FullPath(folder);
+    for (const auto& known : g_walk->fullFolders)
+        if (known.first == folder) return known.second;
+    std::string full = platform::FullPath(folder);
+    g_walk->fullFolders.emplace_back(folder, full);
+    return full;
+}
+
+// Makes folder and those above it when it doesn't exist.
+void EnsureFolder(const std::string& folder) {
+    if (g_walk != nullptr && g_walk->existingFolder == folder) return;
+    if (!PathExists(folder)) CreateFolderChain(folder);
+    if (g_walk != nullptr && platform::FolderExists(folder)) g_walk->existingFolder = folder;
+}
 
 // Waits for the replacements queued so far and deals with those that
 // failed as placement does without workers: a failed copy leaves the old
@@ -440,8 +460,8 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
     // source folder; the copies go to the same place below destFolder.
     std::string searchFolder;
     std::string mask;
-    const std::string from = WithoutTrailingBackslashes(platform::FullPath(sourceFolder));
-    const std::string to = WithoutTrailingBackslashes(platform::FullPath(destFolder));
+    const std::string from = WithoutTrailingBackslashes(FullFolderPath(sourceFolder));
+    const std::string to = WithoutTrailingBackslashes(FullFolderPath(destFolder));
     if (from.empty() || to.empty() ||
         !platform::SplitPatternInsideFolder(sourceFolder, pattern, &searchFolder, &mask) ||
         !platform::EqualsNoCase(searchFolder.substr(0, from.size()), from)) {
@@ -453,7 +473,7 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
 
     ListedFile listed;
     if (listing != nullptr && !HasWildcard(mask) && listing->Look(searchFolder, mask, &listed)) {
-        if (!PathExists(destFolder)) CreateFolderChain(destFolder);
+        EnsureFolder(destFolder);
         if (listed.isFolder) return 0;
         if (!PlaceOneFile(listed.name, searchFolder, copyTo, nullptr, &listed, installed)) {
             walkFailed = true;

@@ -1,6 +1,7 @@
 #include "install/replacement_workers.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/copy_and_rename.h"
 #include "platform/path_containment.h"
@@ -92,6 +93,9 @@ DWORD WINAPI ReplacementWorkers::Work(void* self) {
 }
 
 void ReplacementWorkers::Run(size_t worker) {
+    // Large enough for most files in one read.
+    const unsigned long kBufferSize = 1 << 20;
+    std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     EnterCriticalSection(&m_lock);
     for (;;) {
         while (m_queue.empty() && !m_stopping) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
@@ -102,8 +106,11 @@ void ReplacementWorkers::Run(size_t worker) {
         WakeAllConditionVariable(&m_changed);
         LeaveCriticalSection(&m_lock);
 
+        const ListedFile& from = next.job.from;
+        const platform::SourceFacts facts{from.size, from.written, from.attributes};
         const platform::CopyAndRenameResult result =
-            platform::CopyAndRename(next.job.source, m_stagedNames[worker], next.job.destination);
+            platform::CopyAndRename(next.job.source, m_stagedNames[worker], next.job.destination,
+                                    platform::CopyBuffer{buffer.get(), kBufferSize}, &facts);
         const DWORD error = GetLastError();
 
         EnterCriticalSection(&m_lock);

@@ -12,23 +12,35 @@ namespace platform {
 
 namespace {
 
-constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-constexpr DWORD kLargestBuffer = 1 << 20;
+// The attributes a copy carries besides the archive bit, which every
+// new file has.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+constexpr DWORD kOwnBufferSize = 64 * 1024;
 
-bool CopyBytes(HANDLE from, HANDLE to, ULONGLONG size) {
-    const DWORD bufferSize = size >= kLargestBuffer ? kLargestBuffer : static_cast<DWORD>(size) + 1;
-    std::unique_ptr<char[]> buffer(new char[bufferSize]);
+// Copies what from holds, about size bytes. A read that returns less than
+// it asked for once size is reached is the end (of a disk file): no further
+// read is needed to learn it. A file longer or shorter than size is still
+// copied whole.
+bool CopyBytes(HANDLE from, HANDLE to, ULONGLONG size, const CopyBuffer& given) {
+    std::unique_ptr<char[]> own;
+    CopyBuffer buffer = given;
+    if (buffer.data == nullptr || buffer.size == 0) {
+        own.reset(new char[kOwnBufferSize]);
+        buffer = CopyBuffer{own.get(), kOwnBufferSize};
+    }
+    ULONGLONG copied = 0;
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(from, buffer.get(), bufferSize, &read, nullptr)) return false;
+        if (!ReadFile(from, buffer.data, buffer.size, &read, nullptr)) return false;
         if (read == 0) return true;
         DWORD written = 0;
-        if (!Calls().writeFile(to, buffer.get(), read, &written, nullptr)) return false;
+        if (!Calls().writeFile(to, buffer.data, read, &written, nullptr)) return false;
         if (written != read) {
             SetLastError(ERROR_DISK_FULL);
             return false;
         }
+        copied += read;
+        if (read < buffer.size && copied >= size) return true;
     }
 }
 
@@ -57,21 +69,32 @@ bool RenameThroughHandle(HANDLE file, const std::wstring& destination) {
 }  // namespace
 
 CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& staged,
-                                  const std::string& destination) {
+                                  const std::string& destination, const CopyBuffer& buffer,
+                                  const SourceFacts* known) {
     KernelHandle from(CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    // Not GetFileInformationByHandle: it asks for the volume's serial number
-    // as well, which Wine reads from a file on the drive each time.
-    FILE_BASIC_INFO basic;
-    FILE_STANDARD_INFO standard;
-    if (!from || !GetFileInformationByHandleEx(from.get(), FileBasicInfo, &basic, sizeof basic) ||
-        !GetFileInformationByHandleEx(from.get(), FileStandardInfo, &standard, sizeof standard))
-        return CopyAndRenameResult::kCopyFailed;
+    if (!from) return CopyAndRenameResult::kCopyFailed;
+    FILE_BASIC_INFO basic = {};
+    ULONGLONG size = 0;
+    if (known != nullptr) {
+        basic.LastWriteTime.LowPart = known->written.dwLowDateTime;
+        basic.LastWriteTime.HighPart = static_cast<LONG>(known->written.dwHighDateTime);
+        basic.FileAttributes = known->attributes;
+        size = known->size;
+    } else {
+        // Not GetFileInformationByHandle: it asks for the volume's serial
+        // number as well, which Wine reads from a file on the drive each time.
+        FILE_STANDARD_INFO standard;
+        if (!GetFileInformationByHandleEx(from.get(), FileBasicInfo, &basic, sizeof basic) ||
+            !GetFileInformationByHandleEx(from.get(), FileStandardInfo, &standard, sizeof standard))
+            return CopyAndRenameResult::kCopyFailed;
+        size = static_cast<ULONGLONG>(standard.EndOfFile.QuadPart);
+    }
     // Delete access lets the same handle rename the file, or delete it again.
     KernelHandle to(CreateFileW(Wide(staged).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!to) return CopyAndRenameResult::kCopyFailed;
-    if (!CopyBytes(from.get(), to.get(), static_cast<ULONGLONG>(standard.EndOfFile.QuadPart))) {
+    if (!CopyBytes(from.get(), to.get(), size, buffer)) {
         const DWORD error = GetLastError();
         DeleteThroughHandle(to.get());
         SetLastError(error);
@@ -79,12 +102,12 @@ CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& 
     }
     // The time and attributes a copy carries: a later install compares them
     // to tell a file that holds the same bytes already.
-    // Zero times are left as they are: only the last-write time is copied.
+    // Zero times and attributes are left as they are: only the last-write
+    // time is copied, and attributes only when there are any to copy.
     basic.CreationTime.QuadPart = 0;
     basic.LastAccessTime.QuadPart = 0;
     basic.ChangeTime.QuadPart = 0;
     basic.FileAttributes &= kCopiedAttributes;
-    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(to.get(), FileBasicInfo, &basic, sizeof basic);
     if (!RenameThroughHandle(to.get(), Wide(destination))) {
         const DWORD error = GetLastError();

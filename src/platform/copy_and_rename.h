@@ -1,6 +1,8 @@
 // A copy written in full under a staging name and then renamed over the
 // file it replaces, through the one handle that wrote it.
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 namespace platform {
@@ -11,13 +13,30 @@ enum class CopyAndRenameResult {
     kRenameFailed,  // the copy was complete but couldn't take destination's name
 };
 
-// Copies source's bytes, last-write time and read-only, hidden, system and
-// archive attributes to staged (a free name), then renames it over
+// Memory to copy through, owned by the caller; none: a buffer of the
+// call's own.
+struct CopyBuffer {
+    char* data = nullptr;
+    unsigned long size = 0;
+};
+
+// What a directory search reported of a source file. A copy given them
+// asks the file for none of them; it copies all the file holds even when
+// its size changed since.
+struct SourceFacts {
+    unsigned long long size = 0;
+    FILETIME written = {0, 0};
+    unsigned long attributes = 0;
+};
+
+// Copies source's bytes, last-write time and read-only, hidden and system
+// attributes to staged (a free name), then renames it over
 // destination, replacing a file there. On either failure the staged file is
 // deleted and the Windows error of the failed step is left for
 // GetLastError. The rename stays on one volume: ERROR_NOT_SAME_DEVICE
 // says that staged and destination lie on two.
 CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& staged,
-                                  const std::string& destination);
+                                  const std::string& destination, const CopyBuffer& buffer = CopyBuffer(),
+                                  const SourceFacts* known = nullptr);
 
 }  // namespace platform
