@@ -742,36 +742,40 @@ TEST_F(FilePlacement, ReinstallOfManyFilesReplacesEachOrFallsBack) {
     EXPECT_EQ(ListTree(m_install.path()).size(), 2u * kFiles + 1);
 }
 
-// A staged copy carries the source's time and attributes as a plain copy
-// does, so that the next install finds the file in place and leaves it.
-TEST_F(FilePlacement, StagedCopyCarriesTimeAndAttributes) {
+// A copy, onto a free name or replacing a file through the staging name,
+// carries the source's time and attributes, so that the next install finds
+// the file in place and leaves it.
+TEST_F(FilePlacement, CopiesCarryTimeAndAttributes) {
     TempFolder staging;
     const DWORD attributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN;
-    ASSERT_TRUE(SetFileAttributesA((m_source / "a.txt").c_str(), attributes));
-    WriteFileText(m_install / "a.txt", "alpha of an older release");
-    {
-        const StagedReplacement staged(staging / "copy.tmp");
-        PlaceManifest("File Copy: a.txt\r\n");
-    }
-    SetFileAttributesA((m_source / "a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::string source = m_source / "a.txt";
     const std::string destination = m_install / "a.txt";
-    EXPECT_EQ(ReadFileText(destination), ReadFileText(m_source / "a.txt"));
-    EXPECT_EQ(GetFileAttributesA(destination.c_str()) & attributes, attributes);
-    WIN32_FILE_ATTRIBUTE_DATA from, to;
-    ASSERT_TRUE(GetFileAttributesExA((m_source / "a.txt").c_str(), GetFileExInfoStandard, &from));
-    ASSERT_TRUE(GetFileAttributesExA(destination.c_str(), GetFileExInfoStandard, &to));
-    EXPECT_EQ(CompareFileTime(&from.ftLastWriteTime, &to.ftLastWriteTime), 0);
-    EXPECT_TRUE(ListFolder(staging.path()).empty());
+    auto place = [&] {
+        ASSERT_TRUE(SetFileAttributesA(source.c_str(), attributes));
+        {
+            const StagedReplacement staged(staging / "copy.tmp");
+            PlaceManifest("File Copy: a.txt\r\n");
+        }
+        SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+    };
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing an older file" : "onto a free name");
+        if (replacing) WriteFileText(destination, "alpha of an older release");
+        place();
+        EXPECT_EQ(ReadFileText(destination), ReadFileText(source));
+        EXPECT_EQ(GetFileAttributesA(destination.c_str()) & attributes, attributes);
+        WIN32_FILE_ATTRIBUTE_DATA from, to;
+        ASSERT_TRUE(GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &from));
+        ASSERT_TRUE(GetFileAttributesExA(destination.c_str(), GetFileExInfoStandard, &to));
+        EXPECT_EQ(CompareFileTime(&from.ftLastWriteTime, &to.ftLastWriteTime), 0);
+        EXPECT_TRUE(ListFolder(staging.path()).empty());
 
-    ASSERT_TRUE(SetFileAttributesA((m_source / "a.txt").c_str(), attributes));
-    const std::string identity = FileIdentity(destination);
-    {
-        const StagedReplacement staged(staging / "copy.tmp");
-        PlaceManifest("File Copy: a.txt\r\n");
+        const std::string identity = FileIdentity(destination);
+        place();
+        EXPECT_EQ(FileIdentity(destination), identity);
+        SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(destination.c_str());
     }
-    SetFileAttributesA((m_source / "a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(FileIdentity(destination), identity);
-    SetFileAttributesA(destination.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(FullDisk, ExistingFileStaysAsItWasAndNoCopyIsLeft) {
