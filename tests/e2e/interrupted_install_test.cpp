@@ -40,6 +40,13 @@ int CountFiles(const std::string& folder) {
     return count;
 }
 
+// The size of a file; 0 when it isn't there.
+ULONGLONG SizeOf(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 class InterruptedInstall : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,17 +65,19 @@ protected:
     }
 
     // Starts a silent install and ends it once the uninstaller is in place
-    // and dataFiles files of the payload are; false when the install ended
-    // by itself first.
+    // (all of it: a copy being written already exists) and dataFiles files
+    // of the payload are; false when the install ended by itself first.
     bool InstallKilledAfter(int dataFiles) {
         platform::KernelHandle setup = StartProgram("\"" + m_source + "\\setup.exe\" -s");
         EXPECT_TRUE(setup.valid());
         if (!setup) return false;
         const std::string uninstaller = m_dir + "\\TavUnInst.exe";
+        const ULONGLONG uninstallerSize = SizeOf(m_source + "\\TavUnInst.exe");
+        EXPECT_GT(uninstallerSize, 0u);
         const bool reached = WaitUntil(
             [&] {
                 return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0 ||
-                       (FileExists(uninstaller) && CountFiles(m_dir + "\\Data") >= dataFiles);
+                       (SizeOf(uninstaller) == uninstallerSize && CountFiles(m_dir + "\\Data") >= dataFiles);
             },
             60000);
         EXPECT_TRUE(reached);
