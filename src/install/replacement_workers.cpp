@@ -1,6 +1,5 @@
 #include "install/replacement_workers.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "platform/copy_and_rename.h"
@@ -48,14 +47,12 @@ bool ReplacementWorkers::Submit(const Job& job) {
     std::wstring key;
     if (!Usable() || !platform::CaseFoldedName(job.destination, &key)) return false;
     EnterCriticalSection(&m_lock);
-    const bool fresh = m_destinations.insert(key).second;
-    if (fresh) {
-        while (m_queue.size() >= kQueueLimit) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
-        m_queue.push_back(Pending{job, m_submitted++});
-        WakeAllConditionVariable(&m_changed);
-    }
+    m_destinations.insert(key);
+    while (m_queue.size() >= kQueueLimit) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
+    m_queue.push_back(job);
+    WakeAllConditionVariable(&m_changed);
     LeaveCriticalSection(&m_lock);
-    return fresh;
+    return true;
 }
 
 bool ReplacementWorkers::Queued(const std::string& destination) {
@@ -70,17 +67,11 @@ bool ReplacementWorkers::Queued(const std::string& destination) {
 std::vector<ReplacementWorkers::Failure> ReplacementWorkers::Finish() {
     EnterCriticalSection(&m_lock);
     while (!m_queue.empty() || m_busy > 0) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
-    std::vector<std::pair<size_t, Failure>> failures;
+    std::vector<Failure> failures;
     failures.swap(m_failures);
     m_destinations.clear();
     LeaveCriticalSection(&m_lock);
-    std::sort(failures.begin(), failures.end(),
-              [](const std::pair<size_t, Failure>& a, const std::pair<size_t, Failure>& b) {
-                  return a.first < b.first;
-              });
-    std::vector<Failure> ordered;
-    for (auto& failure : failures) ordered.push_back(std::move(failure.second));
-    return ordered;
+    return failures;
 }
 
 DWORD WINAPI ReplacementWorkers::Work(void* self) {
@@ -100,24 +91,23 @@ void ReplacementWorkers::Run(size_t worker) {
     for (;;) {
         while (m_queue.empty() && !m_stopping) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
         if (m_queue.empty()) break;
-        Pending next = std::move(m_queue.front());
+        Job job = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_busy;
         WakeAllConditionVariable(&m_changed);
         LeaveCriticalSection(&m_lock);
 
-        const ListedFile& from = next.job.from;
+        const ListedFile& from = job.from;
         const platform::SourceFacts facts{from.size, from.written, from.attributes};
         const platform::CopyAndRenameResult result =
-            platform::CopyAndRename(next.job.source, m_stagedNames[worker], next.job.destination,
+            platform::CopyAndRename(job.source, m_stagedNames[worker], job.destination,
                                     platform::CopyBuffer{buffer.get(), kBufferSize}, &facts);
         const DWORD error = GetLastError();
 
         EnterCriticalSection(&m_lock);
         if (result != platform::CopyAndRenameResult::kRenamed)
-            m_failures.emplace_back(
-                next.order,
-                Failure{std::move(next.job), result == platform::CopyAndRenameResult::kCopyFailed, error});
+            m_failures.push_back(
+                Failure{std::move(job), result == platform::CopyAndRenameResult::kCopyFailed, error});
         --m_busy;
         WakeAllConditionVariable(&m_changed);
     }

@@ -1,8 +1,8 @@
 // Replacements of installed files carried out on worker threads while
 // placement walks on through the manifest. Under Wine a replacement spends
-// most of its time in calls that another thread can make meanwhile, so
-// that two workers replace a folder of files in well under the time one
-// thread takes.
+// much of its time in calls that another thread can make meanwhile: two
+// workers replaced 2000 small files in about two thirds of the time one
+// thread took (more workers gained nothing).
 #pragma once
 #include <windows.h>
 
@@ -45,14 +45,14 @@ public:
     ReplacementWorkers& operator=(const ReplacementWorkers&) = delete;
 
     bool Usable() const { return !m_threads.empty(); }
-    // Queues job, after waiting while the queue is full. False, with
-    // nothing queued, when its destination was queued before since the
-    // last Finish (as spelt, in any letter case), or can't be compared so.
+    // Queues job, after waiting while the queue is full. The caller asks
+    // Queued first: a destination is queued once until the next Finish.
+    // False, with nothing queued, when the destination can't be compared
+    // in any letter case (not text).
     bool Submit(const Job& job);
     // Whether destination was queued since the last Finish.
     bool Queued(const std::string& destination);
-    // Waits until every queued job is done; returns those that failed, in
-    // the order they were queued.
+    // Waits until every queued job is done; returns those that failed.
     std::vector<Failure> Finish();
 
 private:
@@ -63,14 +63,9 @@ private:
     CONDITION_VARIABLE m_changed;
     std::vector<platform::KernelHandle> m_threads;
     std::vector<std::string> m_stagedNames;
-    struct Pending {
-        Job job;
-        size_t order;
-    };
-    std::deque<Pending> m_queue;
+    std::deque<Job> m_queue;
     std::set<std::wstring> m_destinations;
-    std::vector<std::pair<size_t, Failure>> m_failures;
-    size_t m_submitted = 0;
+    std::vector<Failure> m_failures;
     size_t m_busy = 0;
     size_t m_started = 0;
     bool m_stopping = false;
