@@ -215,15 +215,43 @@ struct Walk {
     // Folders resolved, and a folder seen to exist: every entry names the
     // same few, and each look-up costs a call into the file system.
     std::vector<std::pair<std::string, std::string>> fullFolders;
+    std::vector<platform::ResolvedFolder> resolvedFolders;
     std::string existingFolder;
 };
 Walk* g_walk = nullptr;
+
+// A manifest of many folders keeps the latest of them.
+constexpr size_t kFoldersKept = 32;
+
+// The folder resolved once for the walk; null outside one. Used at once:
+// a later call may move it.
+const platform::ResolvedFolder* WalkFolder(const std::string& folder) {
+    if (g_walk == nullptr) return nullptr;
+    for (const platform::ResolvedFolder& known : g_walk->resolvedFolders)
+        if (known.folder() == folder) return &known;
+    if (g_walk->resolvedFolders.size() == kFoldersKept) g_walk->resolvedFolders.erase(g_walk->resolvedFolders.begin());
+    g_walk->resolvedFolders.emplace_back(folder);
+    return &g_walk->resolvedFolders.back();
+}
+
+std::string PathBelow(const std::string& folder, const std::string& name) {
+    const platform::ResolvedFolder* resolved = WalkFolder(folder);
+    return resolved != nullptr ? resolved->PathInside(name) : platform::PathInsideFolder(folder, name);
+}
+
+bool SplitPatternBelow(const std::string& folder, const std::string& pattern, std::string* searchFolder,
+                       std::string* mask) {
+    const platform::ResolvedFolder* resolved = WalkFolder(folder);
+    return resolved != nullptr ? resolved->SplitPattern(pattern, searchFolder, mask)
+                               : platform::SplitPatternInsideFolder(folder, pattern, searchFolder, mask);
+}
 
 std::string FullFolderPath(const std::string& folder) {
     if (g_walk == nullptr) return platform::FullPath(folder);
     for (const auto& known : g_walk->fullFolders)
         if (known.first == folder) return known.second;
     std::string full = platform::FullPath(folder);
+    if (g_walk->fullFolders.size() == kFoldersKept) g_walk->fullFolders.erase(g_walk->fullFolders.begin());
     g_walk->fullFolders.emplace_back(folder, full);
     return full;
 }
@@ -346,9 +374,8 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
     // Both names are resolved first, and only paths that stay inside their
     // folders are used: a manifest can't reach elsewhere through "..", and
     // an empty target can't make the folder itself the destination.
-    const std::string source = platform::PathInsideFolder(sourceFolder, name);
-    const std::string destination =
-        platform::PathInsideFolder(destFolder, newName != nullptr ? newName : name);
+    const std::string source = PathBelow(sourceFolder, name);
+    const std::string destination = PathBelow(destFolder, newName != nullptr ? newName : name);
     if (source.empty() || destination.empty()) {
         runlog::Writef("  FAILED %s: the name leaves its folder or names the folder itself",
                        newName != nullptr ? newName : name.c_str());
@@ -463,7 +490,7 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
     const std::string from = WithoutTrailingBackslashes(FullFolderPath(sourceFolder));
     const std::string to = WithoutTrailingBackslashes(FullFolderPath(destFolder));
     if (from.empty() || to.empty() ||
-        !platform::SplitPatternInsideFolder(sourceFolder, pattern, &searchFolder, &mask) ||
+        !SplitPatternBelow(sourceFolder, pattern, &searchFolder, &mask) ||
         !platform::EqualsNoCase(searchFolder.substr(0, from.size()), from)) {
         walkFailed = true;
         return 0;

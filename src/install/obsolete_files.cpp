@@ -35,12 +35,13 @@ std::wstring Key(const std::string& path) {
 // it resolves (whether or not it is there), a pattern's matches as the
 // folder holds them now (files only, no links). Names that leave the folder
 // stand for nothing.
-void AddNamedFiles(const std::string& name, const std::string& installDir, std::vector<std::string>* out) {
+void AddNamedFiles(const std::string& name, const platform::ResolvedFolder& installDir,
+                   std::vector<std::string>* out) {
     std::string searchFolder;
     std::string mask;
-    if (!platform::SplitPatternInsideFolder(installDir, name, &searchFolder, &mask)) return;
+    if (!installDir.SplitPattern(name, &searchFolder, &mask)) return;
     if (mask.find_first_of("*?") == std::string::npos) {
-        const std::string path = platform::PathInsideFolder(installDir, name);
+        const std::string path = installDir.PathInside(name);
         if (!path.empty()) out->push_back(path);
         return;
     }
@@ -50,7 +51,8 @@ void AddNamedFiles(const std::string& name, const std::string& installDir, std::
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
         const std::string path = searchFolder + '\\' + platform::Narrow(found.cFileName);
-        if (platform::FitsPathBuffer(path) && platform::IsInsideFolder(path, installDir)) out->push_back(path);
+        if (platform::FitsPathBuffer(path) && platform::IsInsideFolder(path, installDir.folder()))
+            out->push_back(path);
     } while (FindNextFileW(find.get(), &found));
 }
 
@@ -60,14 +62,15 @@ struct LoggedNames {
 };
 
 template <size_t N>
-LoggedNames ReadNames(const std::string& logPath, const char* const (&kinds)[N], const std::string& installDir) {
+LoggedNames ReadNames(const std::string& logPath, const char* const (&kinds)[N],
+                      const platform::ResolvedFolder& installDir) {
     LoggedNames names;
     LogReader log = OpenLogForReading(logPath);
     if (!log) return names;
     char line[kLogLineBufferSize];
     while (ReadLogLine(log.get(), line)) {
         if (const char* sub = EntryArgument(line, logentry::kMakeDir)) {
-            const std::string folder = platform::PathInsideFolder(installDir, sub);
+            const std::string folder = installDir.PathInside(sub);
             if (!folder.empty()) names.folders.push_back(folder);
             continue;
         }
@@ -92,8 +95,9 @@ Obsolete FindObsolete(const std::string& oldLogPath, const std::string& manifest
     obsolete.installDir = platform::FullPath(installDir);
     while (!obsolete.installDir.empty() && obsolete.installDir.back() == '\\') obsolete.installDir.pop_back();
     if (obsolete.installDir.empty()) return obsolete;
-    const LoggedNames old = ReadNames(oldLogPath, kPlacedKinds, installDir);
-    const LoggedNames kept = ReadNames(manifestPath, kRemovedKinds, installDir);
+    const platform::ResolvedFolder folder(installDir);
+    const LoggedNames old = ReadNames(oldLogPath, kPlacedKinds, folder);
+    const LoggedNames kept = ReadNames(manifestPath, kRemovedKinds, folder);
 
     // The uninstaller removes the installation and deletes itself; the log
     // is replaced, not deleted.

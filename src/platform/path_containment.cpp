@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "platform/paths.h"
 #include "platform/wide_text.h"
 
@@ -11,7 +13,13 @@ bool CaseFoldedName(const std::string& text, std::wstring* wide) {
     if (text.empty() || !IsUtf8(text)) return false;
     *wide = Wide(text);
     if (wide->empty()) return false;
-    CharUpperBuffW(&(*wide)[0], static_cast<DWORD>(wide->size()));
+    bool ascii = true;
+    for (wchar_t& c : *wide) {
+        if (c >= 0x80) ascii = false;
+        else if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - (L'a' - L'A'));
+    }
+    // Letters beyond ASCII are the system's to upper-case.
+    if (!ascii) CharUpperBuffW(&(*wide)[0], static_cast<DWORD>(wide->size()));
     return true;
 }
 
@@ -91,6 +99,63 @@ bool SplitPatternInsideFolder(const std::string& folder, const std::string& patt
     if (!FitsPathBuffer(search) || !IsInsideFolder(search, folder)) return false;
     *searchFolder = where;
     *mask = last;
+    return true;
+}
+
+namespace {
+
+bool IsPlainCharacter(char c, bool wildcards) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    if (wildcards && (c == '*' || c == '?')) return true;
+    return c != '\0' && std::strchr(" !#$%&'()+,-.;=@[]^_`{}~", c) != nullptr;
+}
+
+// Whether name resolves to itself as the last component of any path: ASCII
+// without separators, colons, wildcards (unless allowed) or control
+// characters, no leading space, no trailing dot or space (dropped by the
+// resolution; this also rules out "." and ".."), and no device name such as
+// NUL or COM1, with or without an extension, which resolves to "\\.\NUL".
+bool IsPlainName(const std::string& name, bool wildcards) {
+    if (name.empty() || name.front() == ' ' || name.back() == '.' || name.back() == ' ') return false;
+    for (const char c : name)
+        if (!IsPlainCharacter(c, wildcards)) return false;
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$" || stem == "CLOCK$")
+        return false;
+    return !(stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+             stem[3] >= '0' && stem[3] <= '9');
+}
+
+// Any plain name stands for all: the folder part resolves the same whatever
+// plain last component follows it.
+constexpr char kProbeName[] = "a";
+
+}  // namespace
+
+ResolvedFolder::ResolvedFolder(const std::string& folder) : folder_(folder) {
+    std::string where;
+    std::string mask;
+    if (!SplitPatternInsideFolder(folder, kProbeName, &where, &mask)) return;
+    // The shortcut is taken only when both ways agree on the probe.
+    if (PathInsideFolder(folder, kProbeName) == where + '\\' + kProbeName) resolved_ = where;
+}
+
+std::string ResolvedFolder::PathInside(const std::string& name) const {
+    // Within MAX_PATH bytes the path fits in UTF-16 units as well.
+    if (resolved_.empty() || !IsPlainName(name, false) || resolved_.size() + 1 + name.size() > kMaxPathChars)
+        return PathInsideFolder(folder_, name);
+    return resolved_ + '\\' + name;
+}
+
+bool ResolvedFolder::SplitPattern(const std::string& pattern, std::string* searchFolder,
+                                  std::string* mask) const {
+    if (resolved_.empty() || !IsPlainName(pattern, true) || resolved_.size() + 1 + pattern.size() > kMaxPathChars)
+        return SplitPatternInsideFolder(folder_, pattern, searchFolder, mask);
+    *searchFolder = resolved_;
+    *mask = pattern;
     return true;
 }
 

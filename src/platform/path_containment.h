@@ -63,4 +63,25 @@ std::string PathInsideFolder(const std::string& folder, const std::string& name)
 bool SplitPatternInsideFolder(const std::string& folder, const std::string& pattern,
                               std::string* searchFolder, std::string* mask);
 
+// One folder resolved once, for the many names an install or its log names
+// below it: PathInside and SplitPattern give what PathInsideFolder and
+// SplitPatternInsideFolder give for this folder. A plain name (ASCII
+// letters, digits and the like; no separator, colon or device name;
+// nothing the resolution would drop or change) is joined to the resolved
+// folder without asking the system; any other name takes the full way.
+class ResolvedFolder {
+public:
+    explicit ResolvedFolder(const std::string& folder);
+    const std::string& folder() const { return folder_; }
+    std::string PathInside(const std::string& name) const;
+    bool SplitPattern(const std::string& pattern, std::string* searchFolder, std::string* mask) const;
+
+private:
+    std::string folder_;
+    // The folder made full, without a trailing separator; empty when names
+    // below it don't resolve by plain joining (then every name takes the
+    // full way).
+    std::string resolved_;
+};
+
 }  // namespace platform

@@ -161,4 +161,33 @@ TEST(SplitPatternInsideFolder, FolderPartResolvedMaskAsWritten) {
     EXPECT_FALSE(platform::SplitPatternInsideFolder(kFolder, std::string(240, '?'), &folder, &mask));
 }
 
+// The shortcut for plain names gives what the full way gives, for every
+// kind of folder and name, the odd ones included.
+TEST(ResolvedFolder, AgreesWithTheFullWay) {
+    const std::string longFolder = "C:\\" + std::string(120, 'f') + "\\" + std::string(120, 'g');
+    const std::string folders[] = {kFolder, "C:\\", "C:\\Program Files\\Tavelon 6\\", "C:/a//b/./c",
+                                   "C:\\dir.", "C:\\dir \\x..", "C:\\Ünïcode 下载", "relative\\sub", "",
+                                   "\\\\?\\C:\\x", "C:\\a\\..\\..", longFolder};
+    const std::string names[] = {"readme.txt", "a", "Tavlo6.exe", "data0001.bin", "a b.c d", "~TavStage",
+                                 "PROGRA~1", "a.", "a ", " a", ".", "..", "...", "nul", "NUL.txt", "Con ",
+                                 "com1", "COM9.log", "lpt0", "conin$", "CLOCK$", "console", "nullable.txt",
+                                 "com10", "a:b", "a\\b", "a/b", "*.txt", "*.", "data?.bin", "na*", "x\"",
+                                 "é.txt", std::string(20, 'n'), std::string(140, 'm'), std::string(300, 'z')};
+    for (const std::string& folder : folders) {
+        const platform::ResolvedFolder resolved(folder);
+        for (const std::string& name : names) {
+            SCOPED_TRACE("folder \"" + folder + "\", name \"" + name + "\"");
+            EXPECT_EQ(resolved.PathInside(name), platform::PathInsideFolder(folder, name));
+            std::string searchFolder = "unchanged", mask = "unchanged";
+            std::string fullFolder = "unchanged", fullMask = "unchanged";
+            const bool split = resolved.SplitPattern(name, &searchFolder, &mask);
+            EXPECT_EQ(split, platform::SplitPatternInsideFolder(folder, name, &fullFolder, &fullMask));
+            if (split) {
+                EXPECT_EQ(searchFolder, fullFolder);
+                EXPECT_EQ(mask, fullMask);
+            }
+        }
+    }
+}
+
 }  // namespace
