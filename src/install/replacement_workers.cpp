@@ -13,12 +13,17 @@ constexpr size_t kWorkers = 2;
 // Enough to keep both workers busy; few enough that the progress shown,
 // reported as placement queues each entry, stays close to the work done.
 constexpr size_t kQueueLimit = 16;
+// A full queue takes more once it is down to this many: placement is woken
+// once for several jobs rather than for each (every wake-up is a switch
+// between threads, dear under Wine).
+constexpr size_t kQueueRefill = kQueueLimit / 2;
 
 }  // namespace
 
 ReplacementWorkers::ReplacementWorkers(const std::string& stagedName) {
     InitializeCriticalSection(&m_lock);
-    InitializeConditionVariable(&m_changed);
+    InitializeConditionVariable(&m_workQueued);
+    InitializeConditionVariable(&m_roomOrDone);
     for (size_t i = 0; i < kWorkers; ++i) {
         const std::string name = stagedName + static_cast<char>('1' + i);
         if (stagedName.empty() || !platform::FitsPathBuffer(name)) return;
@@ -36,7 +41,7 @@ ReplacementWorkers::~ReplacementWorkers() {
     Finish();
     EnterCriticalSection(&m_lock);
     m_stopping = true;
-    WakeAllConditionVariable(&m_changed);
+    WakeAllConditionVariable(&m_workQueued);
     LeaveCriticalSection(&m_lock);
     for (const platform::KernelHandle& thread : m_threads) WaitForSingleObject(thread.get(), INFINITE);
     m_threads.clear();
@@ -48,9 +53,9 @@ bool ReplacementWorkers::Submit(const Job& job) {
     if (!Usable() || !platform::CaseFoldedName(job.destination, &key)) return false;
     EnterCriticalSection(&m_lock);
     m_destinations.insert(key);
-    while (m_queue.size() >= kQueueLimit) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
+    while (m_queue.size() >= kQueueLimit) SleepConditionVariableCS(&m_roomOrDone, &m_lock, INFINITE);
     m_queue.push_back(job);
-    WakeAllConditionVariable(&m_changed);
+    WakeConditionVariable(&m_workQueued);
     LeaveCriticalSection(&m_lock);
     return true;
 }
@@ -66,7 +71,7 @@ bool ReplacementWorkers::Queued(const std::string& destination) {
 
 std::vector<ReplacementWorkers::Failure> ReplacementWorkers::Finish() {
     EnterCriticalSection(&m_lock);
-    while (!m_queue.empty() || m_busy > 0) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
+    while (!m_queue.empty() || m_busy > 0) SleepConditionVariableCS(&m_roomOrDone, &m_lock, INFINITE);
     std::vector<Failure> failures;
     failures.swap(m_failures);
     m_destinations.clear();
@@ -84,17 +89,18 @@ DWORD WINAPI ReplacementWorkers::Work(void* self) {
 }
 
 void ReplacementWorkers::Run(size_t worker) {
-    // Large enough for most files in one read.
-    const unsigned long kBufferSize = 1 << 20;
+    // Large enough for most files in one read; a little over 1 MB, so that
+    // the read of a file of exactly 1 MB already tells its end.
+    const unsigned long kBufferSize = (1 << 20) + 4096;
     std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     EnterCriticalSection(&m_lock);
     for (;;) {
-        while (m_queue.empty() && !m_stopping) SleepConditionVariableCS(&m_changed, &m_lock, INFINITE);
+        while (m_queue.empty() && !m_stopping) SleepConditionVariableCS(&m_workQueued, &m_lock, INFINITE);
         if (m_queue.empty()) break;
         Job job = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_busy;
-        WakeAllConditionVariable(&m_changed);
+        if (m_queue.size() == kQueueRefill) WakeConditionVariable(&m_roomOrDone);
         LeaveCriticalSection(&m_lock);
 
         const ListedFile& from = job.from;
@@ -109,7 +115,7 @@ void ReplacementWorkers::Run(size_t worker) {
             m_failures.push_back(
                 Failure{std::move(job), result == platform::CopyAndRenameResult::kCopyFailed, error});
         --m_busy;
-        WakeAllConditionVariable(&m_changed);
+        if (m_queue.empty() && m_busy == 0) WakeConditionVariable(&m_roomOrDone);
     }
     LeaveCriticalSection(&m_lock);
 }

@@ -60,7 +60,8 @@ private:
     void Run(size_t worker);
 
     CRITICAL_SECTION m_lock;
-    CONDITION_VARIABLE m_changed;
+    CONDITION_VARIABLE m_workQueued;  // workers wait for a job, or the end
+    CONDITION_VARIABLE m_roomOrDone;  // placement waits for room, or for all done
     std::vector<platform::KernelHandle> m_threads;
     std::vector<std::string> m_stagedNames;
     std::deque<Job> m_queue;
