@@ -12,6 +12,7 @@
 #include "install/install_location.h"
 #include "install/obsolete_files.h"
 #include "install/registration.h"
+#include "install/shell_warm_up.h"
 #include "install/shortcuts.h"
 #include "install/staging_folder.h"
 #include "log/install_log.h"
@@ -158,6 +159,7 @@ int RunInstallSequence(InstallProgress& progress) {
     }
 
     {
+        const ShellWarmUp warmUp;
         const StagedReplacement staged(staging.FileName(kStagedCopyName));
         PlaceFiles(manifestPath, &progress, done);
     }
