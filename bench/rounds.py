@@ -144,15 +144,17 @@ def contenders(bench_dir):
 
     first_setup = Contender("setup", "setup.exe -s", True, setup)
     first_floor = Contender("floor", "floor (CopyFileA)", False, floor)
+    first_bound = Contender("bound", "floor + 5 links", False, bound)
     first_stored = Contender("stored", "NSIS stored", True, nsis("stored"))
     return [
         first_setup,
         first_stored,
         Contender("zlib", "NSIS zlib", True, nsis("zlib")),
         first_floor,
-        Contender("bound", "floor + 5 links", False, bound),
+        first_bound,
         Contender("setup-again", "setup.exe -s again", True, setup, over=first_setup, changed=True),
         Contender("floor-again", "floor again", False, floor, over=first_floor, changed=True),
+        Contender("bound-again", "floor + links again", False, bound, over=first_bound, changed=True),
         Contender("stored-again", "NSIS stored again", True, nsis("stored"), over=first_stored, changed=True),
         Contender("setup-repair", "setup.exe -s repair", True, setup, over=first_setup),
     ]
@@ -252,7 +254,7 @@ class Checker:
             faults.append("%d files differ from the payload, first %s" % (len(wrong), wrong[0]))
         if contender.full:
             faults += self._check_full(contender)
-        if contender.key == "bound":
+        if contender.key in ("bound", "bound-again"):
             links_folder = unix_path(LINK_DIR)
             saved = [n for n in os.listdir(links_folder) if n.endswith(".lnk")] \
                 if os.path.isdir(links_folder) else []
@@ -514,6 +516,7 @@ def set_report(name, players, samples, rounds):
     floor_again = [median_ms(samples["floor-again"], i) for i in (0, 1)]
     stored_again = [median_ms(samples["stored-again"], i) for i in (0, 1)]
     repair = [median_ms(samples["setup-repair"], i) for i in (0, 1)]
+    bound_again = [median_ms(samples["bound-again"], i) for i in (0, 1)]
     out.append("   re-install over changed files: setup.exe -s again / floor again: %.2f elapsed, %.2f "
                "processor (target at most 1.3); setup.exe -s again / NSIS stored again: %.2f elapsed, "
                "%.2f processor (target at most 1.0); setup.exe -s again / setup.exe -s: %.2f elapsed, "
@@ -523,6 +526,9 @@ def set_report(name, players, samples, rounds):
                    ratio(again[0], setup[0]), ratio(again[1], setup[1])))
     out.append("   repair of an intact install: setup.exe -s repair / floor again: %.2f elapsed, %.2f "
                "processor" % (ratio(repair[0], floor_again[0]), ratio(repair[1], floor_again[1])))
+    out.append("   setup.exe -s again / (floor + links again): %.2f elapsed, %.2f processor (the least that "
+               "replaces with CopyFileA and saves the links again as the install must)" % (
+                   ratio(again[0], bound_again[0]), ratio(again[1], bound_again[1])))
     if not fixed:
         out.append("   setup.exe / floor: %.2f elapsed, %.2f processor (target at most 1.05)" % (
             ratio(setup[0], floor[0]), ratio(setup[1], floor[1])))
