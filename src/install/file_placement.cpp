@@ -229,9 +229,10 @@ const platform::ResolvedFolder* WalkFolder(const std::string& folder) {
     if (g_walk == nullptr) return nullptr;
     for (const platform::ResolvedFolder& known : g_walk->resolvedFolders)
         if (known.folder() == folder) return &known;
-    if (g_walk->resolvedFolders.size() == kFoldersKept) g_walk->resolvedFolders.erase(g_walk->resolvedFolders.begin());
-    g_walk->resolvedFolders.emplace_back(folder);
-    return &g_walk->resolvedFolders.back();
+    std::vector<platform::ResolvedFolder>& folders = g_walk->resolvedFolders;
+    if (folders.size() == kFoldersKept) folders.erase(folders.begin());
+    folders.emplace_back(folder);
+    return &folders.back();
 }
 
 std::string PathBelow(const std::string& folder, const std::string& name) {

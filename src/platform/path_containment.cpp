@@ -135,26 +135,27 @@ constexpr char kProbeName[] = "a";
 
 }  // namespace
 
-ResolvedFolder::ResolvedFolder(const std::string& folder) : folder_(folder) {
+ResolvedFolder::ResolvedFolder(const std::string& folder) : m_folder(folder) {
     std::string where;
     std::string mask;
     if (!SplitPatternInsideFolder(folder, kProbeName, &where, &mask)) return;
     // The shortcut is taken only when both ways agree on the probe.
-    if (PathInsideFolder(folder, kProbeName) == where + '\\' + kProbeName) resolved_ = where;
+    if (PathInsideFolder(folder, kProbeName) == where + '\\' + kProbeName) m_resolved = where;
 }
 
 std::string ResolvedFolder::PathInside(const std::string& name) const {
     // Within MAX_PATH bytes the path fits in UTF-16 units as well.
-    if (resolved_.empty() || !IsPlainName(name, false) || resolved_.size() + 1 + name.size() > kMaxPathChars)
-        return PathInsideFolder(folder_, name);
-    return resolved_ + '\\' + name;
+    if (m_resolved.empty() || !IsPlainName(name, false) || m_resolved.size() + 1 + name.size() > kMaxPathChars)
+        return PathInsideFolder(m_folder, name);
+    return m_resolved + '\\' + name;
 }
 
 bool ResolvedFolder::SplitPattern(const std::string& pattern, std::string* searchFolder,
                                   std::string* mask) const {
-    if (resolved_.empty() || !IsPlainName(pattern, true) || resolved_.size() + 1 + pattern.size() > kMaxPathChars)
-        return SplitPatternInsideFolder(folder_, pattern, searchFolder, mask);
-    *searchFolder = resolved_;
+    if (m_resolved.empty() || !IsPlainName(pattern, true) ||
+        m_resolved.size() + 1 + pattern.size() > kMaxPathChars)
+        return SplitPatternInsideFolder(m_folder, pattern, searchFolder, mask);
+    *searchFolder = m_resolved;
     *mask = pattern;
     return true;
 }

@@ -72,16 +72,16 @@ bool SplitPatternInsideFolder(const std::string& folder, const std::string& patt
 class ResolvedFolder {
 public:
     explicit ResolvedFolder(const std::string& folder);
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return m_folder; }
     std::string PathInside(const std::string& name) const;
     bool SplitPattern(const std::string& pattern, std::string* searchFolder, std::string* mask) const;
 
 private:
-    std::string folder_;
+    std::string m_folder;
     // The folder made full, without a trailing separator; empty when names
     // below it don't resolve by plain joining (then every name takes the
     // full way).
-    std::string resolved_;
+    std::string m_resolved;
 };
 
 }  // namespace platform
