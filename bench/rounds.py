@@ -18,6 +18,7 @@ registry values).
 import argparse
 import hashlib
 import os
+import re
 import resource
 import shutil
 import statistics
@@ -186,6 +187,15 @@ def registry_values():
     return values
 
 
+def dated_alike(values):
+    """The values with the uninstall entry's install date (YYYYMMDD) left
+    out: a run that goes past midnight, or an NSIS installer made on another
+    day, is still the same install."""
+    return {key: {name: data for name, data in found.items()
+                  if not (name == "InstallDate" and re.fullmatch(r"[0-9]{8}", data))}
+            for key, found in values.items()}
+
+
 def logged_items(log_text):
     """The program group folder and the shortcut files an install log names."""
     folders, links = [], []
@@ -285,7 +295,7 @@ class Checker:
             ref_log, ref_values = self.reference
             if log != ref_log:
                 faults.append("install log differs from setup.exe's")
-            if values != ref_values:
+            if dated_alike(values) != dated_alike(ref_values):
                 faults.append("registry values differ from setup.exe's: %r" % values)
         folders, links = logged_items(log)
         missing = [p for p in folders if not os.path.isdir(unix_path(p))]
