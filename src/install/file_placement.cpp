@@ -214,7 +214,6 @@ struct Walk {
     std::set<int> failedEntries;  // those that weren't placed
     // Folders resolved, and a folder seen to exist: every entry names the
     // same few, and each look-up costs a call into the file system.
-    std::vector<std::pair<std::string, std::string>> fullFolders;
     std::vector<platform::ResolvedFolder> resolvedFolders;
     std::string existingFolder;
 };
@@ -248,13 +247,8 @@ bool SplitPatternBelow(const std::string& folder, const std::string& pattern, st
 }
 
 std::string FullFolderPath(const std::string& folder) {
-    if (g_walk == nullptr) return platform::FullPath(folder);
-    for (const auto& known : g_walk->fullFolders)
-        if (known.first == folder) return known.second;
-    std::string full = platform::FullPath(folder);
-    if (g_walk->fullFolders.size() == kFoldersKept) g_walk->fullFolders.erase(g_walk->fullFolders.begin());
-    g_walk->fullFolders.emplace_back(folder, full);
-    return full;
+    const platform::ResolvedFolder* resolved = WalkFolder(folder);
+    return resolved != nullptr ? resolved->full() : platform::FullPath(folder);
 }
 
 // Makes folder and those above it when it doesn't exist.

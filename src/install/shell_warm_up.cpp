@@ -11,10 +11,10 @@ constexpr DWORD kWaitMs = 5000;
 
 DWORD WINAPI WarmUp(void*) {
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 0;
-    IShellLinkW* link = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                   reinterpret_cast<void**>(&link))))
-        link->Release();
+    {
+        platform::ComPtr<IShellLinkW> link;
+        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.receive());
+    }  // released before the apartment ends
     CoUninitialize();
     return 0;
 }

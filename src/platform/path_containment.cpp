@@ -121,11 +121,10 @@ bool IsPlainName(const std::string& name, bool wildcards) {
         if (!IsPlainCharacter(c, wildcards)) return false;
     std::string stem = name.substr(0, name.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    for (char& c : stem) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
-        stem == "CONOUT$" || stem == "CLOCK$")
-        return false;
-    return !(stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+    stem = LowerAscii(stem);
+    for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$", "clock$"})
+        if (stem == device) return false;
+    return !(stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
              stem[3] >= '0' && stem[3] <= '9');
 }
 
@@ -135,7 +134,7 @@ constexpr char kProbeName[] = "a";
 
 }  // namespace
 
-ResolvedFolder::ResolvedFolder(const std::string& folder) : m_folder(folder) {
+ResolvedFolder::ResolvedFolder(const std::string& folder) : m_folder(folder), m_full(FullPath(folder)) {
     std::string where;
     std::string mask;
     if (!SplitPatternInsideFolder(folder, kProbeName, &where, &mask)) return;

@@ -73,11 +73,14 @@ class ResolvedFolder {
 public:
     explicit ResolvedFolder(const std::string& folder);
     const std::string& folder() const { return m_folder; }
+    // The folder as FullPath gives it.
+    const std::string& full() const { return m_full; }
     std::string PathInside(const std::string& name) const;
     bool SplitPattern(const std::string& pattern, std::string* searchFolder, std::string* mask) const;
 
 private:
     std::string m_folder;
+    std::string m_full;
     // The folder made full, without a trailing separator; empty when names
     // below it don't resolve by plain joining (then every name takes the
     // full way).
