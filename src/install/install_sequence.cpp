@@ -1,5 +1,6 @@
 #include "install/install_sequence.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,12 +30,29 @@ namespace {
 
 // The shortcuts of the installation being replaced, and the files the new
 // manifest's "File Del: " entries name. Its product files are placement's
-// to replace, or RemoveObsoleteFiles's to delete.
-void RemovePreviousInstallation() {
-    RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix);
-    RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix);
+// to replace, or RemoveObsoleteFiles's to delete. The shortcuts this run
+// makes first (planned, in their order) are left as long as each is there:
+// they are compared when they are made, and saved again only when they
+// differ. Those left are returned; the log names them in the order a first
+// install does.
+std::vector<std::string> RemovePreviousInstallation(const std::vector<std::string>& planned) {
+    std::vector<std::string> there = RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix, planned);
+    for (const std::string& link : RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix, planned))
+        there.push_back(link);
     RemoveLoggedFiles(g_setup.sourceDir + product::kLogSuffix, g_setup.installDir,
                       logentry::kFileDel);
+    std::vector<std::string> kept;
+    for (const std::string& link : planned) {
+        if (std::find(there.begin(), there.end(), link) == there.end()) break;
+        kept.push_back(link);
+    }
+    // One after a gap goes, as the others went: made again, it is logged
+    // after the one before it.
+    for (const std::string& link : there)
+        if (std::find(kept.begin(), kept.end(), link) == kept.end() &&
+            DeleteFileW(platform::Wide(link).c_str()))
+            runlog::Writef("deleted shortcut %s", link.c_str());
+    return kept;
 }
 
 // The programs folder in use; an all-users folder too short to be real
@@ -48,29 +66,45 @@ std::string ProgramsFolder() {
     return ShellFolderPath(ShellFolder::kPrograms, false);
 }
 
-// Creates the folder of the normalised group name (upper folders of a nested
-// name first) and logs it, whether or not it could be made. Returns the
-// folder the group shortcuts go into; empty, with nothing made or logged,
-// for a name that leads out of the programs folder ("..\x") or back to it.
-std::string MakeGroupFolder(const std::string& programs, const std::string& logPath) {
-    const std::string& group = g_setup.groupName;
-    // A name that trims to nothing puts the shortcuts straight into the
-    // programs folder. That folder is not ours: logged as the group, the
-    // uninstaller would remove it, and the folders above it, once empty.
-    if (group.empty()) return programs;
+// The folder the group shortcuts go into: the programs folder itself for a
+// name that trims to nothing; empty for none (no programs folder, or a
+// name that leads out of it or back to it).
+std::string GroupFolder(const std::string& programs) {
+    if (programs.empty()) return std::string();
+    // That folder is not ours: logged as the group, the uninstaller would
+    // remove it, and the folders above it, once empty.
+    if (g_setup.groupName.empty()) return programs;
     // The resolved folder is the one made and logged: the group page has
     // checked the name by the same resolution.
-    const std::string folder = GroupFolderOf(programs, group);
-    if (folder.empty()) return std::string();
+    return GroupFolderOf(programs, g_setup.groupName);
+}
+
+// The shortcuts the run makes, in their order.
+std::vector<std::string> PlannedLinks(const std::string& group) {
+    std::vector<std::string> links;
+    if (!group.empty()) links = GroupShortcutPaths(group);
+    for (const auto& wanted : {std::make_pair(g_setup.desktopIcon, ShellFolder::kDesktop),
+                               std::make_pair(g_setup.autoStart, ShellFolder::kStartup)}) {
+        const std::string folder = wanted.first ? ShellFolderPath(wanted.second, g_setup.allUsers) : "";
+        if (!folder.empty()) links.push_back(MainProgramShortcutPath(folder));
+    }
+    return links;
+}
+
+// Creates the group folder (upper folders of a nested name first) and logs
+// it, whether or not it could be made, unless logged is set: the log names
+// it already.
+void MakeGroupFolder(const std::string& programs, const std::string& folder, const std::string& logPath,
+                     bool logged) {
+    if (folder.empty() || folder == programs) return;
     // Logged before it is made, so that a run stopped in between leaves
     // nothing the log doesn't name.
-    if (!AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
+    if (!logged && !AppendLogLine(logPath, logentry::kMadeDir + folder)) g_setup.installFailed = true;
     const size_t below = platform::FullPath(programs + "\\").size();
     for (size_t i = below; i < folder.size(); ++i)
         if (folder[i] == '\\') CreateDirectoryW(platform::Wide(folder.substr(0, i)).c_str(), nullptr);
     if (CreateDirectoryW(platform::Wide(folder).c_str(), nullptr))
         runlog::Writef("made the program group folder %s", folder.c_str());
-    return folder;
 }
 
 void CreateShortcutIn(ShellFolder kind) {
@@ -127,9 +161,16 @@ int RunInstallSequence(InstallProgress& progress) {
     const std::string manifestPath = g_setup.sourceDir + product::kLogSuffix;
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
     const int entries = CountPlacementEntries(manifestPath);
+    // A missing shell folder value would put the group or a shortcut at the
+    // root of the current drive; such a group or shortcut is skipped.
+    const std::string programs = ProgramsFolder();
+    g_setup.groupName = GroupNameAsUsed(g_setup.groupName);
+    const std::string group = GroupFolder(programs);
     std::vector<std::string> carried;
+    std::vector<std::string> keptLinks;
+    bool groupLogged = false;
     if (!g_setup.freshInstall) {
-        RemovePreviousInstallation();
+        keptLinks = RemovePreviousInstallation(PlannedLinks(group));
         // What the earlier release placed and this one doesn't goes while
         // the earlier log still names it; the new log carries on whatever
         // stays. Into the setup's own folder the log is the manifest. A
@@ -138,6 +179,18 @@ int RunInstallSequence(InstallProgress& progress) {
         if (entries > 0 && !platform::EqualsNoCase(platform::WithSeparator(g_setup.installDir),
                                                    platform::WithSeparator(g_setup.sourceDir)))
             carried = RemoveObsoleteFiles(logPath, manifestPath, g_setup.installDir);
+        // The shortcuts left in place, and their group, are in the new log
+        // from its start, so that an install stopped before they are made
+        // again still leaves them to the uninstaller.
+        const std::vector<std::string> groupLinks = GroupShortcutPaths(group);
+        for (const std::string& link : keptLinks) {
+            if (!groupLogged && group != programs &&
+                std::find(groupLinks.begin(), groupLinks.end(), link) != groupLinks.end()) {
+                carried.push_back(logentry::kMadeDir + group);
+                groupLogged = true;
+            }
+            carried.push_back(logentry::kShellLink + link);
+        }
     }
 
     // Steps: the install log, each entry to place, the group's shortcuts,
@@ -173,19 +226,18 @@ int RunInstallSequence(InstallProgress& progress) {
         runlog::Writef("the uninstaller %s is not in place: no shortcut made, nothing registered",
                        uninstaller.c_str());
         g_setup.installFailed = true;
+        // Those left for this run to make again go as the others went.
+        if (!keptLinks.empty()) RemoveLoggedLinks(logPath);
         TakeOverSettingsFile();
         progress.End();
         return 0;
     }
 
-    // A missing shell folder value would put the group or a shortcut at the
-    // root of the current drive; such a group or shortcut is skipped.
-    const std::string programs = ProgramsFolder();
-    g_setup.groupName = GroupNameAsUsed(g_setup.groupName);
+    const LinksLoggedAlready logged(keptLinks);
     progress.Step(done++, g_setup.groupName);
-    if (!programs.empty()) {
-        const std::string group = MakeGroupFolder(programs, logPath);
-        if (!group.empty() && platform::PathExists(group)) CreateGroupShortcuts(group);
+    if (!group.empty()) {
+        MakeGroupFolder(programs, group, logPath, groupLogged);
+        if (platform::PathExists(group)) CreateGroupShortcuts(group);
     }
     if (g_setup.desktopIcon) {
         progress.Step(done++, ShellFolderPath(ShellFolder::kDesktop, g_setup.allUsers));

@@ -4,8 +4,11 @@
 #include <objidl.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "base/product.h"
 #include "base/setup_state.h"
+#include "install/link_settings.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
 #include "log/install_log.h"
@@ -21,6 +24,9 @@ namespace {
 // later shortcut is made on the same thread, and the shell calls after the
 // install expect the apartment to be there.
 bool g_comInitialised = false;
+
+// Links whose "Shell Link: " entries the install log holds already.
+std::vector<std::string> g_loggedAlready;
 
 // A longer target is skipped rather than cut: a cut path would name another
 // file, and the shortcut would be logged as if it were right.
@@ -91,8 +97,14 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
 
     if (workingFolder != nullptr) link->SetWorkingDirectory(platform::Wide(workingFolder).c_str());
 
-    hr = file->Save(platform::Wide(linkPath).c_str(), TRUE);
-    if (SUCCEEDED(hr)) {
+    // A link that already says all this is left as it is: saving it again
+    // would change nothing its person sees (under Wine each save also
+    // starts the menu builder, a process of its own).
+    const std::wstring wideLinkPath = platform::Wide(linkPath);
+    if (LinkSettingsMatch(link.get(), wideLinkPath.c_str())) {
+        hr = S_OK;
+        runlog::Writef("shortcut kept, as it already is: %s", linkPath.c_str());
+    } else if (SUCCEEDED(hr = file->Save(wideLinkPath.c_str(), TRUE))) {
         runlog::Writef("shortcut saved: %s", linkPath.c_str());
     } else {
         runlog::Writef("shortcut NOT saved: %s (error 0x%08lX)", linkPath.c_str(),
@@ -101,24 +113,34 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
     }
     // Only a saved link is logged: the uninstaller deletes exactly what the
     // log names, and a missing folder must not leave an entry behind.
-    if (SUCCEEDED(hr) &&
+    const bool logged =
+        std::find(g_loggedAlready.begin(), g_loggedAlready.end(), linkPath) != g_loggedAlready.end();
+    if (SUCCEEDED(hr) && !logged &&
         !AppendLogLine(InstalledFile(product::kLogSuffix), logentry::kShellLink + linkPath))
         g_setup.installFailed = true;  // the removal won't know of this link
     return hr;
 }
 
 void CreateGroupShortcuts(const std::string& groupFolder) {
-    CreateShellLink(InstalledFile(product::kMainExeSuffix), LinkPath(groupFolder, IDS_PRODUCT_NAME),
-                    kMainWorkingFolder);
-    CreateShellLink(InstalledFile(product::kHelpSuffix), LinkPath(groupFolder, IDS_HELP_LINK),
-                    nullptr);
-    CreateShellLink(InstalledFile(product::kReadmeSuffix), LinkPath(groupFolder, IDS_README_LINK),
-                    nullptr);
-    CreateShellLink(InstalledFile(product::kUninstallerSuffix),
-                    LinkPath(groupFolder, IDS_UNINSTALL_LINK), nullptr);
+    const std::vector<std::string> links = GroupShortcutPaths(groupFolder);
+    CreateShellLink(InstalledFile(product::kMainExeSuffix), links[0], kMainWorkingFolder);
+    CreateShellLink(InstalledFile(product::kHelpSuffix), links[1], nullptr);
+    CreateShellLink(InstalledFile(product::kReadmeSuffix), links[2], nullptr);
+    CreateShellLink(InstalledFile(product::kUninstallerSuffix), links[3], nullptr);
 }
 
 void CreateMainProgramShortcut(const std::string& folder) {
-    CreateShellLink(InstalledFile(product::kMainExeSuffix), LinkPath(folder, IDS_PRODUCT_NAME),
+    CreateShellLink(InstalledFile(product::kMainExeSuffix), MainProgramShortcutPath(folder),
                     kMainWorkingFolder);
 }
+
+std::vector<std::string> GroupShortcutPaths(const std::string& groupFolder) {
+    return {LinkPath(groupFolder, IDS_PRODUCT_NAME), LinkPath(groupFolder, IDS_HELP_LINK),
+            LinkPath(groupFolder, IDS_README_LINK), LinkPath(groupFolder, IDS_UNINSTALL_LINK)};
+}
+
+std::string MainProgramShortcutPath(const std::string& folder) { return LinkPath(folder, IDS_PRODUCT_NAME); }
+
+LinksLoggedAlready::LinksLoggedAlready(const std::vector<std::string>& links) { g_loggedAlready = links; }
+
+LinksLoggedAlready::~LinksLoggedAlready() { g_loggedAlready.clear(); }

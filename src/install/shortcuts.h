@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Saves a link at linkPath (an existing one is replaced) to target, with a
 // leading and a trailing double quote dropped, an empty description, and
@@ -28,3 +29,19 @@ void CreateGroupShortcuts(const std::string& groupFolder);
 // The main-program shortcut "Tavelon 6.lnk" in folder (desktop or startup),
 // working folder "%APPDATA%".
 void CreateMainProgramShortcut(const std::string& folder);
+
+// The paths of the four group shortcuts in groupFolder, in their order.
+std::vector<std::string> GroupShortcutPaths(const std::string& groupFolder);
+
+// The path of the main-program shortcut in folder.
+std::string MainProgramShortcutPath(const std::string& folder);
+
+// While one lives, CreateShellLink logs none of the links given (paths as
+// the functions above make them): the install log names them already.
+class LinksLoggedAlready {
+public:
+    explicit LinksLoggedAlready(const std::vector<std::string>& links);
+    ~LinksLoggedAlready();
+    LinksLoggedAlready(const LinksLoggedAlready&) = delete;
+    LinksLoggedAlready& operator=(const LinksLoggedAlready&) = delete;
+};

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -126,9 +127,10 @@ void SweepPlaces(const ShortcutPlaces& places, const std::vector<std::string>& g
 
 }  // namespace
 
-void RemoveLoggedLinks(const std::string& logPath) {
+std::vector<std::string> RemoveLoggedLinks(const std::string& logPath, const std::vector<std::string>& keep) {
+    std::vector<std::string> kept;
     LogReader log = OpenLogForReading(logPath);
-    if (!log) return;
+    if (!log) return kept;
     char line[kLogLineBufferSize];
     // Shortcuts first, so that a group folder holding only logged shortcuts
     // is empty by the time its "Made Dir: " entry is reached. Attributes are
@@ -137,8 +139,16 @@ void RemoveLoggedLinks(const std::string& logPath) {
     while (ReadLogLine(log.get(), line)) {
         if (const char* logged = EntryArgument(line, logentry::kShellLink)) {
             const std::string link = DeletableShortcut(logged, shortcutFolders);
-            if (!link.empty() && DeleteFileW(platform::Wide(link).c_str()))
-                runlog::Writef("deleted shortcut %s", link.c_str());
+            if (link.empty()) continue;
+            const auto wanted = std::find_if(keep.begin(), keep.end(), [&](const std::string& k) {
+                return platform::EqualsNoCase(platform::FullPath(k), link);
+            });
+            if (wanted == keep.end()) {
+                if (DeleteFileW(platform::Wide(link).c_str())) runlog::Writef("deleted shortcut %s", link.c_str());
+            } else if (platform::PathExists(link) &&
+                       std::find(kept.begin(), kept.end(), *wanted) == kept.end()) {
+                kept.push_back(*wanted);
+            }
         }
     }
     log->Rewind();
@@ -146,6 +156,7 @@ void RemoveLoggedLinks(const std::string& logPath) {
     while (ReadLogLine(log.get(), line))
         if (const char* folder = EntryArgument(line, logentry::kMadeDir))
             RemoveGroupFolder(folder, programsFolders);
+    return kept;
 }
 
 void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind,

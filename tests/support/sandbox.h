@@ -43,6 +43,10 @@ std::vector<std::string> ReadLines(const std::string& path);
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 void DeleteTree(const std::string& path);
+// A file's last-write time; 0 when it can't be read.
+ULONGLONG WriteTime(const std::string& path);
+// Sets a file's last-write time to the first of January 2001.
+bool AgeFile(const std::string& path);
 void CopyTree(const std::string& from, const std::string& to);
 // Names (not paths) in folder, sorted; "." and ".." left out.
 std::vector<std::string> ListFolder(const std::string& folder);

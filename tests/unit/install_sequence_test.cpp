@@ -17,6 +17,7 @@
 #include "platform/handles.h"
 #include "sandbox.h"
 #include "recorded_progress.h"
+#include "installation.h"
 
 using namespace testing_support;
 
@@ -554,6 +555,41 @@ TEST_F(InstallSequenceTest, NoUninstallerPlacedMeansNoRegistrationAndNoShortcuts
         // No group was made, so none is logged.
         EXPECT_EQ(ReadFileText(Log()).find("Made Dir: "), std::string::npos);
     }
+}
+
+// The shortcuts a re-install makes again are left in place when they are as
+// it would save them; their entries stand in the new log from its start, in
+// the order of a first install, so that a run stopped part-way still leaves
+// them to the removal. One that isn't there any more is made and logged.
+TEST_F(InstallSequenceTest, ReinstallLeavesTheShortcutsItWouldMakeAsTheyAre) {
+    RunInstallSequence();
+    const std::string firstLog = ReadFileText(Log());
+    const std::string group = User().programs + "\\Tavelon 6";
+    const std::string main = group + "\\Tavelon 6.lnk";
+    const std::string help = group + "\\Tavelon 6 Help.lnk";
+    ASSERT_TRUE(AgeFile(main));
+    const ULONGLONG aged = WriteTime(main);
+    WriteFileText(help, "no link");
+    DeleteFileA((User().startup + kMainLink).c_str());
+
+    g_setup.freshInstall = false;
+    RunInstallSequence();
+    EXPECT_FALSE(g_setup.installFailed);
+    EXPECT_EQ(ReadFileText(Log()), firstLog);
+    EXPECT_EQ(WriteTime(main), aged);
+    EXPECT_TRUE(ReadLink(help).loaded);
+    EXPECT_TRUE(ReadLink(User().startup + kMainLink).loaded);
+
+    // Without its uninstaller placed, the re-install makes no shortcut: the
+    // ones it left go as well, though the log it started names them.
+    DeleteFileA((g_setup.installDir + "\\TavUnInst.exe").c_str());
+    WriteFileText(Manifest(), "File Copy: Tavlo6.exe\r\n");
+    RunInstallSequence();
+    EXPECT_TRUE(g_setup.installFailed);
+    EXPECT_EQ(ReadFileText(Log()), "File Copy: Tavlo6.exe\r\n" + AppendedEntries(group, true, User()));
+    EXPECT_TRUE(ListFolder(User().programs).empty());
+    EXPECT_TRUE(ListFolder(User().desktop).empty());
+    EXPECT_TRUE(ListFolder(User().startup).empty());
 }
 
 // A re-install whose manifest places no uninstaller keeps the one already

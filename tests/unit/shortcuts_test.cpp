@@ -14,6 +14,8 @@
 #include "base/setup_state.h"
 #include "install/shortcuts.h"
 #include "installation.h"
+#include "platform/handles.h"
+#include "platform/wide_text.h"
 #include "sandbox.h"
 
 namespace {
@@ -21,7 +23,9 @@ namespace {
 using testing_support::LinkInfo;
 using testing_support::ReadLines;
 using testing_support::ReadLink;
+using testing_support::AgeFile;
 using testing_support::TempFolder;
+using testing_support::WriteTime;
 
 // Counts the dialog boxes this thread tries to open and stops them from
 // appearing, so that a message box fails the test instead of blocking it.
@@ -53,6 +57,34 @@ private:
     HHOOK m_hook = nullptr;
 };
 int MessageBoxWatcher::s_count = 0;
+
+// The settings a test link is saved with; the defaults are what
+// CreateShellLink saves for the main program.
+struct LinkSettings {
+    std::string target;
+    std::string workingFolder = "%APPDATA%";
+    std::string arguments;
+    std::string description;
+    std::string icon;
+    WORD key = 0;
+};
+
+bool SaveLink(const std::string& path, const LinkSettings& s) {
+    CoInitialize(nullptr);
+    platform::ComPtr<IShellLinkW> link;
+    platform::ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                link.receive())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, file.receive())))
+        return false;
+    link->SetPath(platform::Wide(s.target).c_str());
+    link->SetWorkingDirectory(platform::Wide(s.workingFolder).c_str());
+    link->SetArguments(platform::Wide(s.arguments).c_str());
+    link->SetDescription(platform::Wide(s.description).c_str());
+    if (!s.icon.empty()) link->SetIconLocation(platform::Wide(s.icon).c_str(), 1);
+    link->SetHotkey(s.key);
+    return SUCCEEDED(file->Save(platform::Wide(path).c_str(), TRUE));
+}
 
 class ShortcutsTest : public ::testing::Test {
 protected:
@@ -138,6 +170,69 @@ TEST_F(ShortcutsTest, ExistingLinkIsReplacedAndLoggedAgain) {
     EXPECT_STRCASEEQ(saved.target.c_str(), (m_install / "Tavlo6.exe").c_str());
     EXPECT_EQ(saved.workingFolder, "%APPDATA%");
     EXPECT_EQ(ReadLines(Log()), std::vector<std::string>(2, "Shell Link: " + link));
+}
+
+// A link that already says what would be saved is left as it is (its file
+// untouched); one that differs in any of its settings, or isn't a link, is
+// saved again. Either way it is logged.
+TEST_F(ShortcutsTest, LinkAlreadyAsItWouldBeSavedIsKeptAndAnyOtherSavedAgain) {
+    const std::string exe = m_install / "Tavlo6.exe";
+    LinkSettings same;
+    same.target = exe;
+    auto changed = [&](auto edit) {
+        LinkSettings s = same;
+        edit(s);
+        return s;
+    };
+    // No case for the window state: under Wine a link saved maximised loads
+    // as normal, so its file can't show the difference.
+    const struct {
+        const char* note;
+        LinkSettings before;  // target empty: a file that is no link
+        bool kept;
+    } cases[] = {
+        {"the same settings", same, true},
+        {"another target", changed([&](LinkSettings& s) { s.target = m_install / "readme.txt"; }), false},
+        {"another working folder", changed([](LinkSettings& s) { s.workingFolder = "C:\\"; }), false},
+        {"no working folder", changed([](LinkSettings& s) { s.workingFolder.clear(); }), false},
+        {"arguments", changed([](LinkSettings& s) { s.arguments = "-x"; }), false},
+        {"a description", changed([](LinkSettings& s) { s.description = "note"; }), false},
+        {"an icon", changed([](LinkSettings& s) { s.icon = s.target; }), false},
+        {"a key", changed([](LinkSettings& s) { s.key = MAKEWORD('T', HOTKEYF_CONTROL | HOTKEYF_ALT); }), false},
+        {"no link", LinkSettings{}, false},
+    };
+    std::vector<std::string> expectedLog;
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string link = Group() + "\\link" + std::to_string(++index) + ".lnk";
+        if (c.before.target.empty()) {
+            testing_support::WriteFileText(link, "no link");
+        } else {
+            ASSERT_TRUE(SaveLink(link, c.before));
+        }
+        ASSERT_TRUE(AgeFile(link));
+        const ULONGLONG aged = WriteTime(link);
+        const std::string bytes = testing_support::ReadFileText(link);
+
+        EXPECT_TRUE(SUCCEEDED(CreateShellLink(exe, link, "%APPDATA%")));
+        expectedLog.push_back("Shell Link: " + link);
+
+        EXPECT_EQ(WriteTime(link) == aged, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(testing_support::ReadFileText(link), bytes);
+        }
+        LinkInfo saved = ReadLink(link);
+        ASSERT_TRUE(saved.loaded);
+        EXPECT_STRCASEEQ(saved.target.c_str(), exe.c_str());
+        EXPECT_EQ(saved.workingFolder, "%APPDATA%");
+        EXPECT_EQ(saved.arguments, "");
+        EXPECT_EQ(saved.description, "");
+        EXPECT_EQ(saved.icon, ",0");
+        EXPECT_EQ(saved.showCommand, SW_SHOWNORMAL);
+    }
+    EXPECT_EQ(ReadLines(Log()), expectedLog);
+    EXPECT_EQ(m_boxes.count(), 0);
 }
 
 TEST_F(ShortcutsTest, UnsavedOrOverLongLinksLeaveNoFileEntryOrMessage) {
