@@ -47,11 +47,19 @@ std::vector<std::string> RemovePreviousInstallation(const std::vector<std::strin
         kept.push_back(link);
     }
     // One after a gap goes, as the others went: made again, it is logged
-    // after the one before it.
+    // after the one before it. Its group folder goes too once that empties
+    // it.
+    bool deleted = false;
     for (const std::string& link : there)
         if (std::find(kept.begin(), kept.end(), link) == kept.end() &&
-            DeleteFileW(platform::Wide(link).c_str()))
+            DeleteFileW(platform::Wide(link).c_str())) {
             runlog::Writef("deleted shortcut %s", link.c_str());
+            deleted = true;
+        }
+    if (deleted) {
+        RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix, kept);
+        RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix, kept);
+    }
     return kept;
 }
 

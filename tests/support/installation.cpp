@@ -41,15 +41,18 @@ std::string ShellFolder(const char* valueName) {
     return RegValue(common ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key, valueName);
 }
 
+bool NewShellLink(platform::ComPtr<IShellLinkW>* link, platform::ComPtr<IPersistFile>* file) {
+    CoInitialize(nullptr);
+    return SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      link->receive())) &&
+           SUCCEEDED((*link)->QueryInterface(IID_IPersistFile, file->receive()));
+}
+
 LinkInfo ReadLink(const std::string& linkPath) {
     LinkInfo info;
-    CoInitialize(nullptr);
     platform::ComPtr<IShellLinkW> link;
     platform::ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.receive())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.receive())))
-        return info;
+    if (!NewShellLink(&link, &file)) return info;
     if (FAILED(file->Load(platform::Wide(linkPath).c_str(), STGM_READ))) return info;
     const int size = MAX_PATH * 2;
     wchar_t text[size] = {0};

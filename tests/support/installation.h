@@ -2,10 +2,12 @@
 // release and look at what it leaves.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/handles.h"
 #include "process_runner.h"
 
 namespace testing_support {
@@ -45,6 +47,10 @@ struct LinkInfo {
 };
 // Loads a shortcut file through the shell's link object.
 LinkInfo ReadLink(const std::string& linkPath);
+
+// A new shell link object and its file interface, COM started for the
+// thread first; false when either can't be had.
+bool NewShellLink(platform::ComPtr<IShellLinkW>* link, platform::ComPtr<IPersistFile>* file);
 
 // The fixed file version of a file as "a.b.c.d", or "" without one.
 std::string FileVersion(const std::string& path);

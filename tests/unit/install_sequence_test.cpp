@@ -587,9 +587,21 @@ TEST_F(InstallSequenceTest, ReinstallLeavesTheShortcutsItWouldMakeAsTheyAre) {
     RunInstallSequence();
     EXPECT_TRUE(g_setup.installFailed);
     EXPECT_EQ(ReadFileText(Log()), "File Copy: Tavlo6.exe\r\n" + AppendedEntries(group, true, User()));
-    EXPECT_TRUE(ListFolder(User().programs).empty());
-    EXPECT_TRUE(ListFolder(User().desktop).empty());
-    EXPECT_TRUE(ListFolder(User().startup).empty());
+    for (const std::string& folder : {User().programs, User().desktop, User().startup})
+        EXPECT_TRUE(ListFolder(folder).empty()) << folder;
+
+    // The first shortcut missing: none is left, and the emptied group goes.
+    WriteFileText(Manifest(), kManifest);
+    g_setup.installFailed = false;
+    RunInstallSequence();
+    ASSERT_FALSE(g_setup.installFailed);
+    DeleteFileA(main.c_str());
+    DeleteFileA((g_setup.installDir + "\\TavUnInst.exe").c_str());
+    WriteFileText(Manifest(), "File Copy: Tavlo6.exe\r\n");
+    RunInstallSequence();
+    EXPECT_EQ(ReadFileText(Log()), "File Copy: Tavlo6.exe\r\n\r\n");
+    for (const std::string& folder : {User().programs, User().desktop, User().startup})
+        EXPECT_TRUE(ListFolder(folder).empty()) << folder;
 }
 
 // A re-install whose manifest places no uninstaller keeps the one already

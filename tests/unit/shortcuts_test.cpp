@@ -70,13 +70,9 @@ struct LinkSettings {
 };
 
 bool SaveLink(const std::string& path, const LinkSettings& s) {
-    CoInitialize(nullptr);
     platform::ComPtr<IShellLinkW> link;
     platform::ComPtr<IPersistFile> file;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.receive())) ||
-        FAILED(link->QueryInterface(IID_IPersistFile, file.receive())))
-        return false;
+    if (!testing_support::NewShellLink(&link, &file)) return false;
     link->SetPath(platform::Wide(s.target).c_str());
     link->SetWorkingDirectory(platform::Wide(s.workingFolder).c_str());
     link->SetArguments(platform::Wide(s.arguments).c_str());
