@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-// Saves a link at linkPath (an existing one is replaced) to target, with a
-// leading and a trailing double quote dropped, an empty description, and
-// workingFolder when not null (stored literally). On success appends
-// "Shell Link: " + linkPath to g_setup.installDir + "\TavUnInst.log" (an
+// Saves a link at linkPath (an existing one is replaced, unless it already
+// says all this: LinkSettingsMatch; then its file is left untouched) to
+// target, with a leading and a trailing double quote dropped, an empty
+// description, and workingFolder when not null (stored literally). On
+// success appends "Shell Link: " + linkPath to g_setup.installDir +
+// "\TavUnInst.log", unless a LinksLoggedAlready names it (an
 // entry that can't be written sets g_setup.installFailed); a link that
 // isn't saved leaves no entry and shows nothing. A SetPath or
 // SetDescription failure shows a message box (none when silent) and the
