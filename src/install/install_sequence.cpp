@@ -1,6 +1,5 @@
 #include "install/install_sequence.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -31,35 +30,20 @@ namespace {
 // The shortcuts of the installation being replaced, and the files the new
 // manifest's "File Del: " entries name. Its product files are placement's
 // to replace, or RemoveObsoleteFiles's to delete. The shortcuts this run
-// makes first (planned, in their order) are left as long as each is there:
-// they are compared when they are made, and saved again only when they
-// differ. Those left are returned; the log names them in the order a first
-// install does.
+// makes (planned, in their order) are left from the first on for as long as
+// each is there: they are compared when they are made, and saved again only
+// when they differ. One after a gap goes as before, so that made again it
+// is logged after the one before it. Returns those left.
 std::vector<std::string> RemovePreviousInstallation(const std::vector<std::string>& planned) {
-    std::vector<std::string> there = RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix, planned);
-    for (const std::string& link : RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix, planned))
-        there.push_back(link);
-    RemoveLoggedFiles(g_setup.sourceDir + product::kLogSuffix, g_setup.installDir,
-                      logentry::kFileDel);
     std::vector<std::string> kept;
     for (const std::string& link : planned) {
-        if (std::find(there.begin(), there.end(), link) == there.end()) break;
+        if (!platform::PathExists(link) || platform::FolderExists(link)) break;
         kept.push_back(link);
     }
-    // One after a gap goes, as the others went: made again, it is logged
-    // after the one before it. Its group folder goes too once that empties
-    // it.
-    bool deleted = false;
-    for (const std::string& link : there)
-        if (std::find(kept.begin(), kept.end(), link) == kept.end() &&
-            DeleteFileW(platform::Wide(link).c_str())) {
-            runlog::Writef("deleted shortcut %s", link.c_str());
-            deleted = true;
-        }
-    if (deleted) {
-        RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix, kept);
-        RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix, kept);
-    }
+    RemoveLoggedLinks(g_setup.installDir + product::kOldLogSuffix, kept);
+    RemoveLoggedLinks(g_setup.installDir + product::kLogSuffix, kept);
+    RemoveLoggedFiles(g_setup.sourceDir + product::kLogSuffix, g_setup.installDir,
+                      logentry::kFileDel);
     return kept;
 }
 
@@ -176,7 +160,6 @@ int RunInstallSequence(InstallProgress& progress) {
     const std::string group = GroupFolder(programs);
     std::vector<std::string> carried;
     std::vector<std::string> keptLinks;
-    bool groupLogged = false;
     if (!g_setup.freshInstall) {
         keptLinks = RemovePreviousInstallation(PlannedLinks(group));
         // What the earlier release placed and this one doesn't goes while
@@ -187,19 +170,13 @@ int RunInstallSequence(InstallProgress& progress) {
         if (entries > 0 && !platform::EqualsNoCase(platform::WithSeparator(g_setup.installDir),
                                                    platform::WithSeparator(g_setup.sourceDir)))
             carried = RemoveObsoleteFiles(logPath, manifestPath, g_setup.installDir);
-        // The shortcuts left in place, and their group, are in the new log
-        // from its start, so that an install stopped before they are made
-        // again still leaves them to the uninstaller.
-        const std::vector<std::string> groupLinks = GroupShortcutPaths(group);
-        for (const std::string& link : keptLinks) {
-            if (!groupLogged && group != programs &&
-                std::find(groupLinks.begin(), groupLinks.end(), link) != groupLinks.end()) {
-                carried.push_back(logentry::kMadeDir + group);
-                groupLogged = true;
-            }
-            carried.push_back(logentry::kShellLink + link);
-        }
     }
+    // The shortcuts left in place, and their group, are in the new log from
+    // its start, so that an install stopped before they are made again
+    // still leaves them to the uninstaller. The group's come first of all.
+    const bool groupLogged = !keptLinks.empty() && !group.empty() && group != programs;
+    if (groupLogged) carried.push_back(logentry::kMadeDir + group);
+    for (const std::string& link : keptLinks) carried.push_back(logentry::kShellLink + link);
 
     // Steps: the install log, each entry to place, the group's shortcuts,
     // the desktop and autostart shortcuts when wanted, the registration.

@@ -127,10 +127,11 @@ void SweepPlaces(const ShortcutPlaces& places, const std::vector<std::string>& g
 
 }  // namespace
 
-std::vector<std::string> RemoveLoggedLinks(const std::string& logPath, const std::vector<std::string>& keep) {
-    std::vector<std::string> kept;
+void RemoveLoggedLinks(const std::string& logPath, const std::vector<std::string>& keep) {
     LogReader log = OpenLogForReading(logPath);
-    if (!log) return kept;
+    if (!log) return;
+    std::vector<std::string> kept;
+    for (const std::string& link : keep) kept.push_back(platform::FullPath(link));
     char line[kLogLineBufferSize];
     // Shortcuts first, so that a group folder holding only logged shortcuts
     // is empty by the time its "Made Dir: " entry is reached. Attributes are
@@ -139,16 +140,11 @@ std::vector<std::string> RemoveLoggedLinks(const std::string& logPath, const std
     while (ReadLogLine(log.get(), line)) {
         if (const char* logged = EntryArgument(line, logentry::kShellLink)) {
             const std::string link = DeletableShortcut(logged, shortcutFolders);
-            if (link.empty()) continue;
-            const auto wanted = std::find_if(keep.begin(), keep.end(), [&](const std::string& k) {
-                return platform::EqualsNoCase(platform::FullPath(k), link);
+            const bool spared = std::any_of(kept.begin(), kept.end(), [&](const std::string& k) {
+                return platform::EqualsNoCase(k, link);
             });
-            if (wanted == keep.end()) {
-                if (DeleteFileW(platform::Wide(link).c_str())) runlog::Writef("deleted shortcut %s", link.c_str());
-            } else if (platform::PathExists(link) &&
-                       std::find(kept.begin(), kept.end(), *wanted) == kept.end()) {
-                kept.push_back(*wanted);
-            }
+            if (!link.empty() && !spared && DeleteFileW(platform::Wide(link).c_str()))
+                runlog::Writef("deleted shortcut %s", link.c_str());
         }
     }
     log->Rewind();
@@ -156,7 +152,6 @@ std::vector<std::string> RemoveLoggedLinks(const std::string& logPath, const std
     while (ReadLogLine(log.get(), line))
         if (const char* folder = EntryArgument(line, logentry::kMadeDir))
             RemoveGroupFolder(folder, programsFolders);
-    return kept;
 }
 
 void RemoveLoggedFiles(const std::string& logPath, const std::string& folder, const char* kind,

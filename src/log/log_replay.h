@@ -11,11 +11,9 @@
 // "Made Dir: " folder that lies below a programs folder, and the folders
 // above it while they are empty, stopping below the programs folder. Paths
 // are resolved first; entries naming anything else are passed over.
-// A logged shortcut whose resolved path is one of keep (compared without
-// regard to case) is left in place; the kept ones that are there are
-// returned, each once, as keep names them.
-std::vector<std::string> RemoveLoggedLinks(const std::string& logPath,
-                                           const std::vector<std::string>& keep = {});
+// A logged shortcut whose resolved path is that of one of keep (compared
+// without regard to case) is left in place.
+void RemoveLoggedLinks(const std::string& logPath, const std::vector<std::string>& keep = {});
 
 // Deletes the files named by the log's file entries (kind: one prefix, or
 // null for all five kinds) below folder, with DeleteMatching: text after
