@@ -11,7 +11,9 @@
 // resolves the imports of its own system libraries through the program's
 // folder too (Wine's user32 imports version.dll). Those names are planted
 // here only where Wine's start-up doesn't look, and the import table is
-// checked instead: on Windows it is what keeps them out.
+// checked instead: on Windows it is what keeps them out. The window, COM and
+// shell libraries that setup.exe loads at their first use are planted
+// beside it too: its start-up no longer looks for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,10 +48,15 @@ bool IsKnownLibrary(const std::string& name) {
     return false;
 }
 
-// The library names of an executable's import and delay-import tables, read
-// from the file; "?" for a table that can't be read. With functions, the
-// import table's functions imported by name are added there as
-// "library!function".
+// The library names of an executable's import table, or of its late-loading
+// (delay-import) records, read from the file; "?" for a table that can't be
+// read. With functions, the functions imported by name are added there as
+// "library!function". GNU ld leaves the header's delay-import entry empty,
+// so the late-loading records are found by their shape among the sections'
+// bytes: eight 32-bit fields, the first 1 (addresses relative to the
+// image), the second the address of a name ending in ".dll", then the
+// module handle's slot, the address table and the name table, none 0, and
+// a time stamp of 0 last.
 std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed,
                                            std::vector<std::string>* functions = nullptr) {
     const std::string image = ReadFileText(path);
@@ -77,30 +84,44 @@ std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed
         if (offset == 0 || offset >= image.size()) return "?";
         return std::string(base + offset, strnlen(base + offset, image.size() - offset));
     };
-
-    std::vector<std::string> names;
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory
-        [delayed ? IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT : IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (directory.VirtualAddress == 0) return names;
-    size_t entry = offsetOf(directory.VirtualAddress);
-    // Both kinds of entry end with a zeroed one; the delay-import entry is
-    // eight 32-bit fields with the name second.
-    const size_t entrySize = delayed ? 8 * sizeof(DWORD) : sizeof(IMAGE_IMPORT_DESCRIPTOR);
-    for (; entry != 0 && fits(entry, entrySize); entry += entrySize) {
-        const DWORD nameRva = delayed ? reinterpret_cast<const DWORD*>(base + entry)[1]
-                                      : reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry)->Name;
-        if (nameRva == 0) return names;
-        names.push_back(nameAt(nameRva));
-        if (functions == nullptr || delayed) continue;
-        const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry);
-        const DWORD thunks = descriptor->OriginalFirstThunk != 0 ? descriptor->OriginalFirstThunk
-                                                                 : descriptor->FirstThunk;
-        for (size_t thunk = offsetOf(thunks); thunk != 0 && fits(thunk, sizeof(DWORD)); thunk += sizeof(DWORD)) {
-            const DWORD value = *reinterpret_cast<const DWORD*>(base + thunk);
+    auto dword = [&](size_t offset) { return fits(offset, 4) ? *reinterpret_cast<const DWORD*>(base + offset) : 0; };
+    // The names of the functions of a name table.
+    auto addFunctions = [&](const std::string& library, DWORD table) {
+        for (size_t thunk = offsetOf(table); thunk != 0 && fits(thunk, sizeof(DWORD)); thunk += sizeof(DWORD)) {
+            const DWORD value = dword(thunk);
             if (value == 0) break;
             if (value & IMAGE_ORDINAL_FLAG32) continue;  // by number: no name to judge
-            functions->push_back(names.back() + "!" + nameAt(value + 2));  // after the hint
+            functions->push_back(library + "!" + nameAt(value + 2));  // after the hint
         }
+    };
+
+    std::vector<std::string> names;
+    if (delayed) {
+        for (WORD i = 0; i < sectionCount; ++i) {
+            const size_t begin = sections[i].PointerToRawData;
+            for (size_t at = begin; at + 32 <= begin + sections[i].SizeOfRawData && fits(at, 32); at += 4) {
+                if (dword(at) != 1 || dword(at + 28) != 0 || dword(at + 8) == 0 || dword(at + 12) == 0 ||
+                    dword(at + 16) == 0 || offsetOf(dword(at + 4)) == 0)
+                    continue;
+                const std::string name = nameAt(dword(at + 4));
+                if (name.size() < 5 || name.size() > 64 || _stricmp(name.c_str() + name.size() - 4, ".dll") != 0)
+                    continue;
+                names.push_back(name);
+                if (functions != nullptr) addFunctions(name, dword(at + 16));
+            }
+        }
+        return names;
+    }
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (directory.VirtualAddress == 0) return names;
+    for (size_t entry = offsetOf(directory.VirtualAddress); entry != 0 && fits(entry, sizeof(IMAGE_IMPORT_DESCRIPTOR));
+         entry += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
+        const auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + entry);
+        if (descriptor->Name == 0) return names;  // the zeroed entry that ends the table
+        names.push_back(nameAt(descriptor->Name));
+        if (functions != nullptr)
+            addFunctions(names.back(), descriptor->OriginalFirstThunk != 0 ? descriptor->OriginalFirstThunk
+                                                                           : descriptor->FirstThunk);
     }
     return {"?"};
 }
@@ -114,7 +135,14 @@ TEST(LibraryPlanting, ImportTableNamesOnlyLibrariesWindowsTakesFromTheSystem) {
               imported.end())
         << "the table was read";
     for (const std::string& name : imported) EXPECT_TRUE(IsKnownLibrary(name)) << name;
-    EXPECT_EQ(ImportedLibraries(program, true), std::vector<std::string>());
+    // Those loaded at their first use (through the program's own loading
+    // hook, from the system folder) are known ones as well.
+    const std::vector<std::string> late = ImportedLibraries(program, true);
+    EXPECT_NE(std::find_if(late.begin(), late.end(),
+                           [](const std::string& n) { return _stricmp(n.c_str(), "user32.dll") == 0; }),
+              late.end())
+        << "the late-loading records were found";
+    for (const std::string& name : late) EXPECT_TRUE(IsKnownLibrary(name)) << name;
 }
 
 // Every text the program passes to Windows goes through the wide functions:
@@ -123,8 +151,11 @@ TEST(LibraryPlanting, ImportTableNamesOnlyLibrariesWindowsTakesFromTheSystem) {
 TEST(LibraryPlanting, ImportTableHoldsNoAnsiTextFunction) {
     std::vector<std::string> functions;
     ImportedLibraries(ReleaseDir() + "\\setup.exe", false, &functions);
+    ImportedLibraries(ReleaseDir() + "\\setup.exe", true, &functions);
     EXPECT_NE(std::find(functions.begin(), functions.end(), "KERNEL32.dll!CreateFileW"), functions.end())
         << "the functions were read";
+    EXPECT_NE(std::find(functions.begin(), functions.end(), "user32.dll!CreateWindowExW"), functions.end())
+        << "the late-loading functions were read";
     for (const std::string& function : functions) {
         if (_strnicmp(function.c_str(), "msvcrt.dll!", 11) == 0) continue;
         const size_t n = function.size();
@@ -205,10 +236,13 @@ TEST(LibraryPlanting, SearchSettingsKeepPlantedLibrariesOut) {
 // interactive run that shows a message box, and a removal.
 TEST(LibraryPlanting, InstallProbeAndRemovalLoadNoPlantedLibrary) {
     // Not planted beside the programs: version (Wine's own user32 imports
-    // it) and msimg32 (Wine's uxtheme loads it late, through its delay-load
-    // table, which Wine resolves through the program's folder whatever the
-    // program restricted). Windows takes both through the restricted search.
-    const std::vector<std::string> beside = {"uxtheme", "propsys", "cryptbase", "dwmapi", "comctl32", "tavplant"};
+    // it), msimg32 and ole32 (Wine's uxtheme and imm32 load them late,
+    // through their delay-load tables, which Wine resolves through the
+    // program's folder whatever the program restricted). Windows takes
+    // version and msimg32 through the restricted search, and ole32 is one
+    // of its known DLLs.
+    const std::vector<std::string> beside = {"uxtheme", "propsys", "cryptbase", "dwmapi",  "comctl32",
+                                             "tavplant", "user32", "gdi32",     "oleaut32", "shell32"};
     std::vector<std::string> inCurrent = beside;
     inCurrent.push_back("version");
 
