@@ -1,6 +1,7 @@
 #include "install/install_sequence.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,15 +72,22 @@ std::string GroupFolder(const std::string& programs) {
     return GroupFolderOf(programs, g_setup.groupName);
 }
 
+// The desktop and startup folders that get the main program's shortcut.
+std::vector<std::string> MainShortcutFolders() {
+    std::vector<std::string> folders;
+    for (const auto& wanted : {std::make_pair(g_setup.desktopIcon, ShellFolder::kDesktop),
+                               std::make_pair(g_setup.autoStart, ShellFolder::kStartup)}) {
+        const std::string folder = wanted.first ? ShellFolderPath(wanted.second, g_setup.allUsers) : "";
+        if (!folder.empty()) folders.push_back(folder);
+    }
+    return folders;
+}
+
 // The shortcuts the run makes, in their order.
 std::vector<std::string> PlannedLinks(const std::string& group) {
     std::vector<std::string> links;
     if (!group.empty()) links = GroupShortcutPaths(group);
-    for (const auto& wanted : {std::make_pair(g_setup.desktopIcon, ShellFolder::kDesktop),
-                               std::make_pair(g_setup.autoStart, ShellFolder::kStartup)}) {
-        const std::string folder = wanted.first ? ShellFolderPath(wanted.second, g_setup.allUsers) : "";
-        if (!folder.empty()) links.push_back(MainProgramShortcutPath(folder));
-    }
+    for (const std::string& folder : MainShortcutFolders()) links.push_back(MainProgramShortcutPath(folder));
     return links;
 }
 
@@ -197,7 +205,10 @@ int RunInstallSequence(InstallProgress& progress) {
     }
 
     {
-        const ShellWarmUp warmUp;
+        // Shortcuts already as they would be made are left by their files
+        // alone: then the shell isn't needed, nor its libraries loaded.
+        std::optional<ShellWarmUp> warmUp;
+        if (!ShortcutsAlreadyMade(group, MainShortcutFolders())) warmUp.emplace();
         const StagedReplacement staged(staging.FileName(kStagedCopyName));
         PlaceFiles(manifestPath, &progress, done);
     }

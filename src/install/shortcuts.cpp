@@ -8,6 +8,7 @@
 
 #include "base/product.h"
 #include "base/setup_state.h"
+#include "install/link_file.h"
 #include "install/link_settings.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
@@ -20,9 +21,9 @@
 
 namespace {
 
-// COM is initialised at the first shortcut and never uninitialised: every
-// later shortcut is made on the same thread, and the shell calls after the
-// install expect the apartment to be there.
+// COM is initialised at the first shortcut that needs the shell and never
+// uninitialised: every later shortcut is made on the same thread, and the
+// shell calls after the install expect the apartment to be there.
 bool g_comInitialised = false;
 
 // Links whose "Shell Link: " entries the install log holds already.
@@ -33,6 +34,15 @@ std::vector<std::string> g_loggedAlready;
 constexpr size_t kMaxTargetChars = 511;
 
 constexpr const char kMainWorkingFolder[] = "%APPDATA%";
+
+// The group's shortcuts, in the order of GroupShortcutPaths.
+const struct {
+    const char* targetSuffix;
+    const char* workingFolder;  // null: none
+} kGroupLinks[] = {{product::kMainExeSuffix, kMainWorkingFolder},
+                   {product::kHelpSuffix, nullptr},
+                   {product::kReadmeSuffix, nullptr},
+                   {product::kUninstallerSuffix, nullptr}};
 
 // A quoted target becomes a plain path; a lone leading quote goes as well.
 std::string WithoutQuotes(const std::string& target) {
@@ -54,16 +64,10 @@ void QuietShortcutFailure() {
     if (g_setup.quiet) g_setup.installFailed = true;
 }
 
-}  // namespace
-
-HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
-                        const char* workingFolder) {
-    if (platform::Utf16Length(target) > kMaxTargetChars || !platform::FitsPathBuffer(linkPath)) {
-        runlog::Writef("shortcut NOT made: %s (its target or its path is too long)", linkPath.c_str());
-        QuietShortcutFailure();
-        return E_INVALIDARG;
-    }
-
+// The link through the shell's link object: saved, or left when the shell
+// reads the file at its path as saying the same.
+HRESULT SaveShellLink(const std::string& target, const std::wstring& wideLinkPath,
+                      const std::string& linkPath, const char* workingFolder) {
     if (!g_comInitialised) {
         CoInitialize(nullptr);
         g_comInitialised = true;
@@ -97,20 +101,41 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
 
     if (workingFolder != nullptr) link->SetWorkingDirectory(platform::Wide(workingFolder).c_str());
 
-    // A link that already says all this is left as it is: saving it again
-    // would change nothing its person sees (under Wine each save also
-    // starts the menu builder, a process of its own).
-    const std::wstring wideLinkPath = platform::Wide(linkPath);
     if (LinkSettingsMatch(link.get(), wideLinkPath.c_str())) {
-        hr = S_OK;
         runlog::Writef("shortcut kept, as it already is: %s", linkPath.c_str());
-    } else if (SUCCEEDED(hr = file->Save(wideLinkPath.c_str(), TRUE))) {
+        return S_OK;
+    }
+    if (SUCCEEDED(hr = file->Save(wideLinkPath.c_str(), TRUE))) {
         runlog::Writef("shortcut saved: %s", linkPath.c_str());
     } else {
         runlog::Writef("shortcut NOT saved: %s (error 0x%08lX)", linkPath.c_str(),
                        static_cast<unsigned long>(hr));
         QuietShortcutFailure();
     }
+    return hr;
+}
+
+}  // namespace
+
+HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
+                        const char* workingFolder) {
+    if (platform::Utf16Length(target) > kMaxTargetChars || !platform::FitsPathBuffer(linkPath)) {
+        runlog::Writef("shortcut NOT made: %s (its target or its path is too long)", linkPath.c_str());
+        QuietShortcutFailure();
+        return E_INVALIDARG;
+    }
+
+    // A link that already says all this is left as it is: saving it again
+    // would change nothing its person sees (under Wine each save also
+    // starts the menu builder, a process of its own). Its file is read
+    // first; only what that reading doesn't follow takes the shell.
+    const std::wstring wideLinkPath = platform::Wide(linkPath);
+    HRESULT hr = S_OK;
+    if (LinkFileSays(wideLinkPath, platform::Wide(WithoutQuotes(target)),
+                     workingFolder != nullptr ? platform::Wide(workingFolder) : std::wstring()))
+        runlog::Writef("shortcut kept, as it already is: %s", linkPath.c_str());
+    else
+        hr = SaveShellLink(target, wideLinkPath, linkPath, workingFolder);
     // Only a saved link is logged: the uninstaller deletes exactly what the
     // log names, and a missing folder must not leave an entry behind.
     const bool logged =
@@ -123,15 +148,28 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
 
 void CreateGroupShortcuts(const std::string& groupFolder) {
     const std::vector<std::string> links = GroupShortcutPaths(groupFolder);
-    CreateShellLink(InstalledFile(product::kMainExeSuffix), links[0], kMainWorkingFolder);
-    CreateShellLink(InstalledFile(product::kHelpSuffix), links[1], nullptr);
-    CreateShellLink(InstalledFile(product::kReadmeSuffix), links[2], nullptr);
-    CreateShellLink(InstalledFile(product::kUninstallerSuffix), links[3], nullptr);
+    for (size_t i = 0; i < links.size(); ++i)
+        CreateShellLink(InstalledFile(kGroupLinks[i].targetSuffix), links[i], kGroupLinks[i].workingFolder);
 }
 
 void CreateMainProgramShortcut(const std::string& folder) {
     CreateShellLink(InstalledFile(product::kMainExeSuffix), MainProgramShortcutPath(folder),
                     kMainWorkingFolder);
+}
+
+bool ShortcutsAlreadyMade(const std::string& groupFolder, const std::vector<std::string>& mainFolders) {
+    const auto says = [](const std::string& link, const char* targetSuffix, const char* workingFolder) {
+        return LinkFileSays(platform::Wide(link), platform::Wide(InstalledFile(targetSuffix)),
+                            workingFolder != nullptr ? platform::Wide(workingFolder) : std::wstring());
+    };
+    if (!groupFolder.empty()) {
+        const std::vector<std::string> links = GroupShortcutPaths(groupFolder);
+        for (size_t i = 0; i < links.size(); ++i)
+            if (!says(links[i], kGroupLinks[i].targetSuffix, kGroupLinks[i].workingFolder)) return false;
+    }
+    for (const std::string& folder : mainFolders)
+        if (!says(MainProgramShortcutPath(folder), product::kMainExeSuffix, kMainWorkingFolder)) return false;
+    return true;
 }
 
 std::vector<std::string> GroupShortcutPaths(const std::string& groupFolder) {

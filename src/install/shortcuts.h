@@ -7,7 +7,8 @@
 #include <vector>
 
 // Saves a link at linkPath (an existing one is replaced, unless it already
-// says all this: LinkSettingsMatch; then its file is left untouched) to
+// says all this, by its file (LinkFileSays) or else as the shell reads it
+// (LinkSettingsMatch); then its file is left untouched) to
 // target, with a leading and a trailing double quote dropped, an empty
 // description, and workingFolder when not null (stored literally). On
 // success appends "Shell Link: " + linkPath to g_setup.installDir +
@@ -19,7 +20,7 @@
 // made or not saved, sets g_setup.installFailed instead of showing anything.
 // Returns the HRESULT that decided the outcome. Skips (E_INVALIDARG, nothing
 // logged) a target over 511 or a link path over 259 characters. COM is
-// initialised at the first call and stays so.
+// initialised at the first call that needs the shell and stays so.
 HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
                         const char* workingFolder);
 
@@ -31,6 +32,12 @@ void CreateGroupShortcuts(const std::string& groupFolder);
 // The main-program shortcut "Tavelon 6.lnk" in folder (desktop or startup),
 // working folder "%APPDATA%".
 void CreateMainProgramShortcut(const std::string& folder);
+
+// Whether each shortcut that CreateGroupShortcuts(groupFolder) (none for an
+// empty one) and CreateMainProgramShortcut in each of mainFolders would make
+// is there already, as they would make it, by its file alone
+// (LinkFileSays): then none of them needs the shell.
+bool ShortcutsAlreadyMade(const std::string& groupFolder, const std::vector<std::string>& mainFolders);
 
 // The paths of the four group shortcuts in groupFolder, in their order.
 std::vector<std::string> GroupShortcutPaths(const std::string& groupFolder);

@@ -110,10 +110,12 @@ TEST_F(Deployment, InstallLogsEveryKindOfEntryOutcome) {
         {true, "  made folder " + dir + "\\Samples", ""},
         {true, "made the program group folder ", "Tavelon 6"},
         {true, "shortcut saved: ", "Uninstall Tavelon 6.lnk"},
+        {true, "loaded ole32.dll from the system folder, at its first use", ""},
         {true, "registry value written: HKLM\\SOFTWARE\\Orvane\\Tavelon 6\\Path = ", dir},
         {true, "registry value written: HKLM\\", "EstimatedSize = "},
         {true, "exit code 0: success", ""},
         {false, "re-install of version 6.00.02.00", ""},
+        {false, "shortcut kept, as it already is: ", "Uninstall Tavelon 6.lnk"},
         {false, "  " + dir + "\\HomePage.url holds the same bytes already", ""},
         {false, "  moved the file in use aside to " + dir + "\\Tavlo6.exe.old", ""},
         {false, "deletion at the next start of Windows registered: " + dir + "\\Tavlo6.exe.old", ""},
@@ -134,6 +136,9 @@ TEST_F(Deployment, InstallLogsEveryKindOfEntryOutcome) {
             EXPECT_LT(at, static_cast<int>(fresh.size()));
         }
     }
+    // Its shortcuts as they would be made, the silent re-install has no use
+    // for the window, COM and shell libraries, and doesn't load them.
+    EXPECT_EQ(FindLine(lines, "loaded ", "", static_cast<int>(fresh.size())), -1);
     // The failed entry is the one of missing.txt, right after its line.
     const int missing = FindLine(lines, "entry \"File Copy: missing.txt\"");
     ASSERT_GE(missing, 0);
