@@ -131,7 +131,9 @@ bool ItemListNames(const Bytes& bytes, size_t offset, const std::wstring& target
         const unsigned char type = static_cast<unsigned char>(bytes.U16(item + 2) & 0xFF);
         std::wstring name;
         if (computer) {
-            if (type != 0x1F || !bytes.Equals(item + 4, kComputerClass, sizeof kComputerClass)) return false;
+            if (type != 0x1F || itemSize < 4 + sizeof kComputerClass ||
+                !bytes.Equals(item + 4, kComputerClass, sizeof kComputerClass))
+                return false;
         } else if (index == 0) {
             // A drive: its root ("C:\") follows the type.
             if ((type & 0x70) != 0x20 || !bytes.Text(item + 3, item + itemSize, false, &name) ||
@@ -177,7 +179,8 @@ bool LinkInfoNames(const Bytes& bytes, size_t offset, const std::wstring& target
     const DWORD baseAt = bytes.U32(offset + (wide ? 0x1C : 0x10));
     const DWORD suffixAt = bytes.U32(offset + (wide ? 0x20 : 0x18));
     std::wstring base, suffix;
-    if (baseAt == 0 || suffixAt == 0 || !bytes.Text(offset + baseAt, end, wide, &base) ||
+    if (baseAt == 0 || suffixAt == 0 || baseAt >= size || suffixAt >= size ||
+        !bytes.Text(offset + baseAt, end, wide, &base) ||
         !bytes.Text(offset + suffixAt, end, wide, &suffix) || base + suffix != target)
         return false;
     *next = end;
