@@ -51,14 +51,16 @@ bool IsKnownLibrary(const std::string& name) {
 // The library names of an executable's import table, or of its late-loading
 // (delay-import) records, read from the file; "?" for a table that can't be
 // read. With functions, the functions imported by name are added there as
-// "library!function". GNU ld leaves the header's delay-import entry empty,
+// "library!function"; with slots, the late-loading functions' address
+// slots as the file holds them. GNU ld leaves the header's delay-import entry empty,
 // so the late-loading records are found by their shape among the sections'
 // bytes: eight 32-bit fields, the first 1 (addresses relative to the
 // image), the second the address of a name ending in ".dll", then the
 // module handle's slot, the address table and the name table, none 0, and
 // a time stamp of 0 last.
 std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed,
-                                           std::vector<std::string>* functions = nullptr) {
+                                           std::vector<std::string>* functions = nullptr,
+                                           std::vector<DWORD>* slots = nullptr) {
     const std::string image = ReadFileText(path);
     const char* base = image.data();
     auto fits = [&](size_t offset, size_t size) { return offset <= image.size() && size <= image.size() - offset; };
@@ -108,6 +110,14 @@ std::vector<std::string> ImportedLibraries(const std::string& path, bool delayed
                     continue;
                 names.push_back(name);
                 if (functions != nullptr) addFunctions(name, dword(at + 16));
+                // Each function's address slot holds, until its first call,
+                // the address of the code that loads the library: a slot
+                // the linker left at 0 would be a call to address 0.
+                const size_t names = offsetOf(dword(at + 16));
+                const size_t addresses = offsetOf(dword(at + 12));
+                if (slots != nullptr && (names == 0 || addresses == 0)) slots->push_back(0);
+                for (size_t i = 0; slots != nullptr && names != 0 && addresses != 0 && dword(names + 4 * i) != 0; ++i)
+                    slots->push_back(dword(addresses + 4 * i));
             }
         }
         return names;
@@ -136,8 +146,12 @@ TEST(LibraryPlanting, ImportTableNamesOnlyLibrariesWindowsTakesFromTheSystem) {
         << "the table was read";
     for (const std::string& name : imported) EXPECT_TRUE(IsKnownLibrary(name)) << name;
     // Those loaded at their first use (through the program's own loading
-    // hook, from the system folder) are known ones as well.
-    const std::vector<std::string> late = ImportedLibraries(program, true);
+    // hook, from the system folder) are known ones as well, and each of
+    // their functions' slots leads to its loading code.
+    std::vector<DWORD> slots;
+    const std::vector<std::string> late = ImportedLibraries(program, true, nullptr, &slots);
+    EXPECT_GT(slots.size(), 10u);
+    EXPECT_EQ(std::count(slots.begin(), slots.end(), 0u), 0) << "slots left at 0";
     EXPECT_NE(std::find_if(late.begin(), late.end(),
                            [](const std::string& n) { return _stricmp(n.c_str(), "user32.dll") == 0; }),
               late.end())
