@@ -65,7 +65,6 @@ public:
     // A text ended by a zero within [offset, end): ANSI (one unit a byte,
     // only plain ASCII accepted) or UTF-16. False when it has no end there.
     bool Text(size_t offset, size_t end, bool wide, std::wstring* text) const;
-    size_t size() const { return m_data.size(); }
 
 private:
     std::vector<unsigned char> m_data;

@@ -64,6 +64,14 @@ void QuietShortcutFailure() {
     if (g_setup.quiet) g_setup.installFailed = true;
 }
 
+// Whether the file at linkPath already is the link to target (quotes
+// dropped) with workingFolder (null: none) that the program would save, by
+// its bytes alone (LinkFileSays).
+bool LinkFileIsAsMade(const std::string& target, const std::string& linkPath, const char* workingFolder) {
+    return LinkFileSays(platform::Wide(linkPath), platform::Wide(WithoutQuotes(target)),
+                        workingFolder != nullptr ? platform::Wide(workingFolder) : std::wstring());
+}
+
 // The link through the shell's link object: saved, or left when the shell
 // reads the file at its path as saying the same.
 HRESULT SaveShellLink(const std::string& target, const std::wstring& wideLinkPath,
@@ -131,8 +139,7 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
     // first; only what that reading doesn't follow takes the shell.
     const std::wstring wideLinkPath = platform::Wide(linkPath);
     HRESULT hr = S_OK;
-    if (LinkFileSays(wideLinkPath, platform::Wide(WithoutQuotes(target)),
-                     workingFolder != nullptr ? platform::Wide(workingFolder) : std::wstring()))
+    if (LinkFileIsAsMade(target, linkPath, workingFolder))
         runlog::Writef("shortcut kept, as it already is: %s", linkPath.c_str());
     else
         hr = SaveShellLink(target, wideLinkPath, linkPath, workingFolder);
@@ -158,17 +165,16 @@ void CreateMainProgramShortcut(const std::string& folder) {
 }
 
 bool ShortcutsAlreadyMade(const std::string& groupFolder, const std::vector<std::string>& mainFolders) {
-    const auto says = [](const std::string& link, const char* targetSuffix, const char* workingFolder) {
-        return LinkFileSays(platform::Wide(link), platform::Wide(InstalledFile(targetSuffix)),
-                            workingFolder != nullptr ? platform::Wide(workingFolder) : std::wstring());
-    };
     if (!groupFolder.empty()) {
         const std::vector<std::string> links = GroupShortcutPaths(groupFolder);
         for (size_t i = 0; i < links.size(); ++i)
-            if (!says(links[i], kGroupLinks[i].targetSuffix, kGroupLinks[i].workingFolder)) return false;
+            if (!LinkFileIsAsMade(InstalledFile(kGroupLinks[i].targetSuffix), links[i], kGroupLinks[i].workingFolder))
+                return false;
     }
     for (const std::string& folder : mainFolders)
-        if (!says(MainProgramShortcutPath(folder), product::kMainExeSuffix, kMainWorkingFolder)) return false;
+        if (!LinkFileIsAsMade(InstalledFile(product::kMainExeSuffix), MainProgramShortcutPath(folder),
+                              kMainWorkingFolder))
+            return false;
     return true;
 }
 
