@@ -10,7 +10,7 @@
 #include "base/setup_state.h"
 #include "install/file_replacement.h"
 #include "install/install_location.h"
-#include "install/replacement_workers.h"
+#include "install/placement_workers.h"
 #include "log/install_log.h"
 #include "platform/file_attributes.h"
 #include "platform/handles.h"
@@ -206,9 +206,9 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
 
 // The walk through the manifest that PlaceFiles is on.
 struct Walk {
-    // Replaces files that exist on worker threads; null when placement
-    // does all its work itself.
-    ReplacementWorkers* workers = nullptr;
+    // Copies files on worker threads; null when placement does all its
+    // work itself.
+    PlacementWorkers* workers = nullptr;
     SourceListing* installed = nullptr;
     int entry = 0;                // the entry being placed, counted from 0
     std::set<int> failedEntries;  // those that weren't placed
@@ -258,16 +258,17 @@ void EnsureFolder(const std::string& folder) {
     if (g_walk != nullptr && platform::FolderExists(folder)) g_walk->existingFolder = folder;
 }
 
-// Waits for the replacements queued so far and deals with those that
-// failed as placement does without workers: a failed copy leaves the old
-// file and fails its entry; a file that couldn't be renamed over (in use)
-// is placed again by this thread, through the ways for files in use.
-void SettleQueuedReplacements() {
-    ReplacementWorkers* workers = g_walk->workers;
-    const std::vector<ReplacementWorkers::Failure> failures = workers->Finish();
+// Waits for the copies queued so far and deals with those that failed as
+// placement does without workers: a failed replacement leaves the old file
+// and fails its entry; a file that couldn't be renamed over (in use), or
+// copied onto a name that was free, is placed again by this thread, which
+// finds out why.
+void SettleQueuedCopies() {
+    PlacementWorkers* workers = g_walk->workers;
+    const std::vector<PlacementWorkers::Failure> failures = workers->Finish();
     g_walk->workers = nullptr;
-    for (const ReplacementWorkers::Failure& failure : failures) {
-        const ReplacementWorkers::Job& job = failure.job;
+    for (const PlacementWorkers::Failure& failure : failures) {
+        const PlacementWorkers::Job& job = failure.job;
         const bool placed =
             failure.copyFailed
                 ? LogFailure("not copied; the old file stays", job.destination, failure.error)
@@ -311,12 +312,12 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
     SourceListing installed;
     Walk walk;
     walk.installed = &installed;
-    // Files that exist are replaced on workers, through staging names of
-    // their own; not while a run log is kept, whose lines follow the
-    // manifest's order.
-    std::unique_ptr<ReplacementWorkers> workers;
+    // Files are copied on workers: those that exist are replaced through
+    // staging names of their own, the others copied onto their names. Not
+    // while a run log is kept, whose lines follow the manifest's order.
+    std::unique_ptr<PlacementWorkers> workers;
     if (StagedReplacementActive() && !runlog::Active()) {
-        workers.reset(new ReplacementWorkers(StagedReplacementName()));
+        workers.reset(new PlacementWorkers(StagedReplacementName()));
         if (workers->Usable()) walk.workers = workers.get();
     }
     Walk* const outerWalk = g_walk;
@@ -343,6 +344,9 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
             else
                 runlog::Write("  skipped: the system folder holds this library");
         } else {
+            // A file still being copied under that name comes first.
+            if (walk.workers != nullptr && walk.workers->Queued(PathBelow(g_setup.installDir, argument)))
+                SettleQueuedCopies();
             placed = MakeInstallSubfolder(argument);
         }
         if (!placed) {
@@ -350,7 +354,7 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
             walk.failedEntries.insert(walk.entry);
         }
     }
-    if (walk.workers != nullptr) SettleQueuedReplacements();
+    if (walk.workers != nullptr) SettleQueuedCopies();
     g_walk = outerWalk;
     if (entries == 0) runlog::Write("the manifest holds no entry to place");
     const int failed = static_cast<int>(walk.failedEntries.size());
@@ -380,14 +384,14 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
         platform::EqualsNoCase(WithSeparator(sourceFolder), WithSeparator(destFolder));
     if (sameFolder && newName == nullptr) return true;
     // A second entry for a file waits for the first one's replacement.
-    ReplacementWorkers* const workers = g_walk != nullptr ? g_walk->workers : nullptr;
-    if (workers != nullptr && workers->Queued(destination)) SettleQueuedReplacements();
+    PlacementWorkers* const workers = g_walk != nullptr ? g_walk->workers : nullptr;
+    if (workers != nullptr && workers->Queued(destination)) SettleQueuedCopies();
 
     ListedFile to;
     const size_t slash = destination.find_last_of('\\');
-    if (from != nullptr && installed != nullptr && !sameFolder && slash != std::string::npos &&
-        installed->Look(destination.substr(0, slash), destination.substr(slash + 1), &to) && !to.isFolder &&
-        !(to.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    const bool lookable = from != nullptr && installed != nullptr && !sameFolder && slash != std::string::npos;
+    const bool listed = lookable && installed->Look(destination.substr(0, slash), destination.substr(slash + 1), &to);
+    if (listed && !to.isFolder && !(to.attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         if (AlreadyInPlace(source, *from, destination, to)) {
             runlog::Writef("  %s holds the same bytes already", destination.c_str());
             return true;
@@ -397,7 +401,7 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
         // a short (8.3) name, which may name a file queued under its long one.
         if (workers != nullptr && !(to.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) &&
             destination.find('~') == std::string::npos &&
-            workers->Submit(ReplacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
+            workers->Submit(PlacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
                                                     g_walk->entry}))
             return true;
         bool copyFailed = false;
@@ -408,6 +412,13 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
         if (copyFailed) return LogFailure("not copied; the old file stays", destination, GetLastError());
         // In use, or gone since it was listed: sorted out below.
     }
+    // A name the listing doesn't hold is free but for files made since: a
+    // worker copies onto it, and one taken meanwhile comes back to this
+    // thread, as does a short name (see above).
+    if (lookable && !listed && workers != nullptr && destination.find('~') == std::string::npos &&
+        workers->Submit(PlacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
+                                              g_walk->entry, true}))
+        return true;
 
     // Most destinations don't exist yet, and a copy that may not overwrite
     // settles that case with a single look-up of the new name (Wine reads

@@ -66,49 +66,64 @@ bool RenameThroughHandle(HANDLE file, const std::wstring& destination) {
     return SetFileInformationByHandle(file, FileRenameInfo, info, size) != FALSE;
 }
 
+// The source opened for reading, and what a copy takes from it: from known
+// when given, else asked of the file. Null when it can't be opened or asked.
+KernelHandle OpenSource(const std::string& source, const SourceFacts* known, FILE_BASIC_INFO* basic,
+                        ULONGLONG* size) {
+    KernelHandle from(CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!from) return from;
+    *basic = FILE_BASIC_INFO();
+    if (known != nullptr) {
+        basic->LastWriteTime.LowPart = known->written.dwLowDateTime;
+        basic->LastWriteTime.HighPart = static_cast<LONG>(known->written.dwHighDateTime);
+        basic->FileAttributes = known->attributes;
+        *size = known->size;
+        return from;
+    }
+    // Not GetFileInformationByHandle: it asks for the volume's serial
+    // number as well, which Wine reads from a file on the drive each time.
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(from.get(), FileBasicInfo, basic, sizeof *basic) ||
+        !GetFileInformationByHandleEx(from.get(), FileStandardInfo, &standard, sizeof standard))
+        return KernelHandle();
+    *size = static_cast<ULONGLONG>(standard.EndOfFile.QuadPart);
+    return from;
+}
+
+// Copies from's bytes into to, then the time and attributes a copy
+// carries: a later install compares them to tell a file that holds the
+// same bytes already. Zero times and attributes are left as they are: only
+// the last-write time is copied, and attributes only when there are any to
+// copy. A copy that fails is deleted through to, its error kept.
+bool CopyContent(HANDLE from, HANDLE to, ULONGLONG size, const CopyBuffer& buffer, FILE_BASIC_INFO basic) {
+    if (!CopyBytes(from, to, size, buffer)) {
+        const DWORD error = GetLastError();
+        DeleteThroughHandle(to);
+        SetLastError(error);
+        return false;
+    }
+    basic.CreationTime.QuadPart = 0;
+    basic.LastAccessTime.QuadPart = 0;
+    basic.ChangeTime.QuadPart = 0;
+    basic.FileAttributes &= kCopiedAttributes;
+    SetFileInformationByHandle(to, FileBasicInfo, &basic, sizeof basic);
+    return true;
+}
+
 }  // namespace
 
 CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& staged,
                                   const std::string& destination, const CopyBuffer& buffer,
                                   const SourceFacts* known) {
-    KernelHandle from(CreateFileW(Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!from) return CopyAndRenameResult::kCopyFailed;
-    FILE_BASIC_INFO basic = {};
+    FILE_BASIC_INFO basic;
     ULONGLONG size = 0;
-    if (known != nullptr) {
-        basic.LastWriteTime.LowPart = known->written.dwLowDateTime;
-        basic.LastWriteTime.HighPart = static_cast<LONG>(known->written.dwHighDateTime);
-        basic.FileAttributes = known->attributes;
-        size = known->size;
-    } else {
-        // Not GetFileInformationByHandle: it asks for the volume's serial
-        // number as well, which Wine reads from a file on the drive each time.
-        FILE_STANDARD_INFO standard;
-        if (!GetFileInformationByHandleEx(from.get(), FileBasicInfo, &basic, sizeof basic) ||
-            !GetFileInformationByHandleEx(from.get(), FileStandardInfo, &standard, sizeof standard))
-            return CopyAndRenameResult::kCopyFailed;
-        size = static_cast<ULONGLONG>(standard.EndOfFile.QuadPart);
-    }
+    KernelHandle from = OpenSource(source, known, &basic, &size);
+    if (!from) return CopyAndRenameResult::kCopyFailed;
     // Delete access lets the same handle rename the file, or delete it again.
     KernelHandle to(CreateFileW(Wide(staged).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!to) return CopyAndRenameResult::kCopyFailed;
-    if (!CopyBytes(from.get(), to.get(), size, buffer)) {
-        const DWORD error = GetLastError();
-        DeleteThroughHandle(to.get());
-        SetLastError(error);
-        return CopyAndRenameResult::kCopyFailed;
-    }
-    // The time and attributes a copy carries: a later install compares them
-    // to tell a file that holds the same bytes already.
-    // Zero times and attributes are left as they are: only the last-write
-    // time is copied, and attributes only when there are any to copy.
-    basic.CreationTime.QuadPart = 0;
-    basic.LastAccessTime.QuadPart = 0;
-    basic.ChangeTime.QuadPart = 0;
-    basic.FileAttributes &= kCopiedAttributes;
-    SetFileInformationByHandle(to.get(), FileBasicInfo, &basic, sizeof basic);
+    if (!to || !CopyContent(from.get(), to.get(), size, buffer, basic)) return CopyAndRenameResult::kCopyFailed;
     if (!RenameThroughHandle(to.get(), Wide(destination))) {
         const DWORD error = GetLastError();
         DeleteThroughHandle(to.get());
@@ -116,6 +131,17 @@ CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& 
         return CopyAndRenameResult::kRenameFailed;
     }
     return CopyAndRenameResult::kRenamed;
+}
+
+bool CopyOntoFreeName(const std::string& source, const std::string& destination, const CopyBuffer& buffer,
+                      const SourceFacts* known) {
+    FILE_BASIC_INFO basic;
+    ULONGLONG size = 0;
+    KernelHandle from = OpenSource(source, known, &basic, &size);
+    if (!from) return false;
+    KernelHandle to(CreateFileW(Wide(destination).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    return to && CopyContent(from.get(), to.get(), size, buffer, basic);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // A copy written in full under a staging name and then renamed over the
-// file it replaces, through the one handle that wrote it.
+// file it replaces, through the one handle that wrote it; and a copy onto
+// a name that is free.
 #pragma once
 #include <windows.h>
 
@@ -38,5 +39,12 @@ struct SourceFacts {
 CopyAndRenameResult CopyAndRename(const std::string& source, const std::string& staged,
                                   const std::string& destination, const CopyBuffer& buffer = CopyBuffer(),
                                   const SourceFacts* known = nullptr);
+
+// Copies source's bytes, last-write time and those attributes to
+// destination, a name that has to be free: a file there is left alone and
+// fails the copy (ERROR_FILE_EXISTS). A copy that fails part-way is deleted
+// again. False on failure, with the Windows error left for GetLastError.
+bool CopyOntoFreeName(const std::string& source, const std::string& destination, const CopyBuffer& buffer,
+                      const SourceFacts* known);
 
 }  // namespace platform

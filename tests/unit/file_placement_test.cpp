@@ -742,6 +742,39 @@ TEST_F(FilePlacement, ReinstallOfManyFilesReplacesEachOrFallsBack) {
     EXPECT_EQ(ListTree(m_install.path()).size(), 2u * kFiles + 1);
 }
 
+// A fresh install of many files: the workers copy onto the names the
+// listing of the install folder doesn't hold. A name taken since (by a
+// rename entry placed by placement itself) or queued by an earlier entry
+// is settled as without workers, and a folder entry waits for a copy of
+// its name.
+TEST_F(FilePlacement, FreshCopiesOnWorkersGiveWayToNamesTakenMeanwhile) {
+    TempFolder staging;
+    const int kFiles = 60;
+    std::string manifest;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        WriteFileText(m_source / name, "new " + std::to_string(i));
+        manifest += "File Copy: " + name + "\r\n";
+        // f5.txt is made by the rename before its own entry, after the
+        // install folder was listed; f3.txt is named twice.
+        if (i == 0) manifest += "File Copy: a.txt > f5.txt\r\n";
+        if (i == 4) manifest += "File Copy: f3.txt\r\n";
+    }
+    manifest += "Make Dir: f11.txt\r\n";
+    {
+        const StagedReplacement staged(staging / "copy.tmp");
+        PlaceManifest(manifest);
+        EXPECT_TRUE(ListFolder(staging.path()).empty());
+    }
+    // Only the folder entry fails: a file of its name was placed first.
+    EXPECT_EQ(g_setup.entriesNotPlaced, 1);
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        EXPECT_EQ(ReadFileText(m_install / name), "new " + std::to_string(i)) << name;
+    }
+    EXPECT_EQ(ListTree(m_install.path()).size(), static_cast<size_t>(kFiles));
+}
+
 // A copy, onto a free name or replacing a file through the staging name,
 // carries the source's time and attributes, so that the next install finds
 // the file in place and leaves it.
@@ -841,12 +874,24 @@ TEST_F(FullDisk, ReinstallKeepsEveryOldFileAndFailsEachEntry) {
 }
 
 TEST_F(FullDisk, FreshInstallLeavesNoCutShortFiles) {
-    // Each kind of entry placement copies through: a plain name (looked up
-    // in the listing), a pattern, a rename.
-    PlaceManifest("File Copy: a.txt\r\nMake Dir: data\r\nFile Copy: data\\*.dat\r\n"
-                  "File Copy: b.txt > renamed.txt\r\n");
-    EXPECT_TRUE(g_setup.installFailed);
-    EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"data\\"});
+    TempFolder staging;
+    // Copied by placement itself, and on workers (with a staging folder).
+    for (const bool staged : {false, true}) {
+        SCOPED_TRACE(staged ? "on workers" : "by placement");
+        // Each kind of entry placement copies through: a plain name (looked
+        // up in the listing), a pattern, a rename.
+        {
+            const StagedReplacement stagedCopies(staged ? staging / "copy.tmp" : std::string());
+            PlaceManifest("File Copy: a.txt\r\nMake Dir: data\r\nFile Copy: data\\*.dat\r\n"
+                          "File Copy: b.txt > renamed.txt\r\n");
+        }
+        EXPECT_TRUE(g_setup.installFailed);
+        EXPECT_EQ(g_setup.entriesNotPlaced, 3);
+        EXPECT_EQ(ListTree(m_install.path()), std::vector<std::string>{"data\\"});
+        EXPECT_TRUE(ListFolder(staging.path()).empty());
+        g_setup.installFailed = false;
+        g_setup.entriesNotPlaced = 0;
+    }
 }
 
 TEST_F(FullDisk, CopyThatCompletesStillReplaces) {

@@ -1,4 +1,4 @@
-#include "install/replacement_workers.h"
+#include "install/placement_workers.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ constexpr size_t kQueueRefill = kQueueLimit / 2;
 
 }  // namespace
 
-ReplacementWorkers::ReplacementWorkers(const std::string& stagedName) {
+PlacementWorkers::PlacementWorkers(const std::string& stagedName) {
     InitializeCriticalSection(&m_lock);
     InitializeConditionVariable(&m_workQueued);
     InitializeConditionVariable(&m_roomOrDone);
@@ -37,7 +37,7 @@ ReplacementWorkers::ReplacementWorkers(const std::string& stagedName) {
     }
 }
 
-ReplacementWorkers::~ReplacementWorkers() {
+PlacementWorkers::~PlacementWorkers() {
     Finish();
     EnterCriticalSection(&m_lock);
     m_stopping = true;
@@ -48,7 +48,7 @@ ReplacementWorkers::~ReplacementWorkers() {
     DeleteCriticalSection(&m_lock);
 }
 
-bool ReplacementWorkers::Submit(const Job& job) {
+bool PlacementWorkers::Submit(const Job& job) {
     std::wstring key;
     if (!Usable() || !platform::CaseFoldedName(job.destination, &key)) return false;
     EnterCriticalSection(&m_lock);
@@ -60,7 +60,7 @@ bool ReplacementWorkers::Submit(const Job& job) {
     return true;
 }
 
-bool ReplacementWorkers::Queued(const std::string& destination) {
+bool PlacementWorkers::Queued(const std::string& destination) {
     std::wstring key;
     if (!platform::CaseFoldedName(destination, &key)) return false;
     EnterCriticalSection(&m_lock);
@@ -69,7 +69,7 @@ bool ReplacementWorkers::Queued(const std::string& destination) {
     return queued;
 }
 
-std::vector<ReplacementWorkers::Failure> ReplacementWorkers::Finish() {
+std::vector<PlacementWorkers::Failure> PlacementWorkers::Finish() {
     EnterCriticalSection(&m_lock);
     while (!m_queue.empty() || m_busy > 0) SleepConditionVariableCS(&m_roomOrDone, &m_lock, INFINITE);
     std::vector<Failure> failures;
@@ -79,8 +79,8 @@ std::vector<ReplacementWorkers::Failure> ReplacementWorkers::Finish() {
     return failures;
 }
 
-DWORD WINAPI ReplacementWorkers::Work(void* self) {
-    ReplacementWorkers* workers = static_cast<ReplacementWorkers*>(self);
+DWORD WINAPI PlacementWorkers::Work(void* self) {
+    PlacementWorkers* workers = static_cast<PlacementWorkers*>(self);
     EnterCriticalSection(&workers->m_lock);
     const size_t worker = workers->m_started++;
     LeaveCriticalSection(&workers->m_lock);
@@ -88,7 +88,7 @@ DWORD WINAPI ReplacementWorkers::Work(void* self) {
     return 0;
 }
 
-void ReplacementWorkers::Run(size_t worker) {
+void PlacementWorkers::Run(size_t worker) {
     // Small enough to stay in the processor's cache between the read and
     // the write: with 1 MB, a re-install of 200 files of 1 MB took a sixth
     // longer. The extra 4 KB lets a file of a round size end with a short
@@ -107,15 +107,21 @@ void ReplacementWorkers::Run(size_t worker) {
 
         const ListedFile& from = job.from;
         const platform::SourceFacts facts{from.size, from.written, from.attributes};
-        const platform::CopyAndRenameResult result =
-            platform::CopyAndRename(job.source, m_stagedNames[worker], job.destination,
-                                    platform::CopyBuffer{buffer.get(), kBufferSize}, &facts);
+        const platform::CopyBuffer through{buffer.get(), kBufferSize};
+        bool done = false;
+        bool copyFailed = false;
+        if (job.fresh) {
+            done = platform::CopyOntoFreeName(job.source, job.destination, through, &facts);
+        } else {
+            const platform::CopyAndRenameResult result =
+                platform::CopyAndRename(job.source, m_stagedNames[worker], job.destination, through, &facts);
+            done = result == platform::CopyAndRenameResult::kRenamed;
+            copyFailed = result == platform::CopyAndRenameResult::kCopyFailed;
+        }
         const DWORD error = GetLastError();
 
         EnterCriticalSection(&m_lock);
-        if (result != platform::CopyAndRenameResult::kRenamed)
-            m_failures.push_back(
-                Failure{std::move(job), result == platform::CopyAndRenameResult::kCopyFailed, error});
+        if (!done) m_failures.push_back(Failure{std::move(job), copyFailed, error});
         --m_busy;
         if (m_queue.empty() && m_busy == 0) WakeConditionVariable(&m_roomOrDone);
     }

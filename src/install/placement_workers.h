@@ -1,8 +1,10 @@
-// Replacements of installed files carried out on worker threads while
-// placement walks on through the manifest. Under Wine a replacement spends
-// much of its time in calls that another thread can make meanwhile: two
-// workers replaced 2000 small files in about two thirds of the time one
-// thread took (more workers gained nothing).
+// Copies of the files placement places, carried out on worker threads
+// while placement walks on through the manifest: replacements of installed
+// files, and copies onto names that are free. Under Wine a copy spends much
+// of its time in calls that another thread can make meanwhile: two workers
+// replaced 2000 small files in about two thirds of the time one thread took,
+// and copied them onto free names in under half (more workers gained
+// nothing).
 #pragma once
 #include <windows.h>
 
@@ -14,10 +16,11 @@
 #include "install/source_listing.h"
 #include "platform/handles.h"
 
-class ReplacementWorkers {
+class PlacementWorkers {
 public:
-    // A replacement to carry out: source copied complete to the worker's
-    // staging name and renamed over destination.
+    // A copy to make: source copied complete to the worker's staging name
+    // and renamed over destination; or, when fresh, onto destination, a
+    // name that was free when placement listed the folder.
     struct Job {
         std::string source;
         std::string destination;
@@ -27,22 +30,27 @@ public:
         std::string destFolder;
         ListedFile from;
         int entry = 0;
+        bool fresh = false;
     };
-    // A replacement that didn't happen; destination is as it was.
+    // A copy that didn't happen; destination is as it was (a cut-short
+    // copy onto a free name is deleted again).
     struct Failure {
         Job job;
-        bool copyFailed = false;  // else the rename was refused (in use, another volume)
+        // Else placement places the file itself: the rename was refused (in
+        // use, another volume), or a fresh copy failed (the name was taken
+        // since, or the copy failed).
+        bool copyFailed = false;
         DWORD error = 0;
     };
 
     // Starts the workers, each with a staging name of its own: stagedName
     // and a digit. Usable() is false when no worker could be started or no
     // name fits a path buffer.
-    explicit ReplacementWorkers(const std::string& stagedName);
+    explicit PlacementWorkers(const std::string& stagedName);
     // Waits for what is queued (its failures are dropped: call Finish).
-    ~ReplacementWorkers();
-    ReplacementWorkers(const ReplacementWorkers&) = delete;
-    ReplacementWorkers& operator=(const ReplacementWorkers&) = delete;
+    ~PlacementWorkers();
+    PlacementWorkers(const PlacementWorkers&) = delete;
+    PlacementWorkers& operator=(const PlacementWorkers&) = delete;
 
     bool Usable() const { return !m_threads.empty(); }
     // Queues job, after waiting while the queue is full. The caller asks
