@@ -383,7 +383,7 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
     const bool sameFolder =
         platform::EqualsNoCase(WithSeparator(sourceFolder), WithSeparator(destFolder));
     if (sameFolder && newName == nullptr) return true;
-    // A second entry for a file waits for the first one's replacement.
+    // A second entry for a file waits for the first one's copy.
     PlacementWorkers* const workers = g_walk != nullptr ? g_walk->workers : nullptr;
     if (workers != nullptr && workers->Queued(destination)) SettleQueuedCopies();
 
@@ -402,7 +402,7 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
         if (workers != nullptr && !(to.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) &&
             destination.find('~') == std::string::npos &&
             workers->Submit(PlacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
-                                                    g_walk->entry}))
+                                                  g_walk->entry}))
             return true;
         bool copyFailed = false;
         if (ReplaceExisting(source, destination, to.attributes, &copyFailed)) {
