@@ -116,17 +116,23 @@ int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waite
     WaitForSingleObject(waiter.get(), kUninstallerEndWait);
     waiter.reset();
     if (!DeleteUninstaller(uninstallerPath)) DeleteAtRestart(uninstallerPath);
-    // The ended uninstaller's image may be let go a moment after its process
-    // is signalled (Wine under emulation: the deleted file stays listed
-    // until then), so an emptied folder is tried for a little while.
+    // The ended uninstaller's image, and its hold on the folder, may be let
+    // go a moment after its process is signalled (Wine: the deleted file
+    // stays listed until then, or the emptied folder is refused as in use),
+    // so an emptied folder is tried for a little while.
+    DWORD error = ERROR_SUCCESS;
     for (int tries = 0; tries < kFolderTries; ++tries) {
         if (RemoveDirectoryW(platform::Wide(folder).c_str())) {
             runlog::Writef("removed folder %s", folder.c_str());
+            error = ERROR_SUCCESS;
             break;
         }
-        if (GetLastError() != ERROR_DIR_NOT_EMPTY) break;
+        error = GetLastError();
+        if (error != ERROR_DIR_NOT_EMPTY && error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) break;
         platform::Calls().sleep(kFolderTryPause);
     }
+    if (error != ERROR_SUCCESS)
+        runlog::Writef("folder %s NOT removed (%s)", folder.c_str(), runlog::ErrorText(error).c_str());
     // Registered again after the uninstaller's own file: the folder can go
     // at the restart only once the files before it in the list have gone.
     if (g_setup.removalLeftForRestart && platform::FolderExists(folder)) DeleteAtRestart(folder);
