@@ -387,6 +387,14 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
     PlacementWorkers* const workers = g_walk != nullptr ? g_walk->workers : nullptr;
     if (workers != nullptr && workers->Queued(destination)) SettleQueuedCopies();
 
+    // Queues the copy on a worker, but not for a short (8.3) name, which
+    // may name a file queued under its long one: left to this thread.
+    const auto queued = [&](bool fresh) {
+        return workers != nullptr && destination.find('~') == std::string::npos &&
+               workers->Submit(PlacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
+                                                     g_walk->entry, fresh});
+    };
+
     ListedFile to;
     const size_t slash = destination.find_last_of('\\');
     const bool lookable = from != nullptr && installed != nullptr && !sameFolder && slash != std::string::npos;
@@ -397,13 +405,8 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
             return true;
         }
         // A read-only or hidden file loses those bits before it is replaced
-        // and gets them back when the copy fails: left to this thread. So is
-        // a short (8.3) name, which may name a file queued under its long one.
-        if (workers != nullptr && !(to.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) &&
-            destination.find('~') == std::string::npos &&
-            workers->Submit(PlacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
-                                                  g_walk->entry}))
-            return true;
+        // and gets them back when the copy fails: left to this thread.
+        if (!(to.attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) && queued(false)) return true;
         bool copyFailed = false;
         if (ReplaceExisting(source, destination, to.attributes, &copyFailed)) {
             runlog::Writef("  replaced %s", destination.c_str());
@@ -414,11 +417,8 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
     }
     // A name the listing doesn't hold is free but for files made since: a
     // worker copies onto it, and one taken meanwhile comes back to this
-    // thread, as does a short name (see above).
-    if (lookable && !listed && workers != nullptr && destination.find('~') == std::string::npos &&
-        workers->Submit(PlacementWorkers::Job{source, destination, name, sourceFolder, destFolder, *from,
-                                              g_walk->entry, true}))
-        return true;
+    // thread.
+    if (lookable && !listed && queued(true)) return true;
 
     // Most destinations don't exist yet, and a copy that may not overwrite
     // settles that case with a single look-up of the new name (Wine reads

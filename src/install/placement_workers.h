@@ -24,7 +24,7 @@ public:
     struct Job {
         std::string source;
         std::string destination;
-        // What placement needs to try the replacement again itself.
+        // What placement needs to try the copy again itself.
         std::string name;
         std::string sourceFolder;
         std::string destFolder;

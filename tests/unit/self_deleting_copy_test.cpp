@@ -4,6 +4,7 @@
 // folder removes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "app/setup_app.h"
 #include "base/setup_state.h"
 #include "platform/system_calls.h"
+#include "process_runner.h"
 #include "sandbox.h"
 #include "platform/wide_text.h"
 
@@ -28,6 +30,18 @@ BOOL WINAPI RecordMoveFileEx(LPCWSTR source, LPCWSTR target, DWORD) {
 }
 
 VOID WINAPI RecordSleep(DWORD ms) { g_steps.push_back("wait " + std::to_string(ms)); }
+
+// A handle on the install folder that lets it go at the second pause, as
+// an ending process lets go of what it held.
+HANDLE g_folderHold = nullptr;
+
+VOID WINAPI LetTheFolderGoAtTheSecondPause(DWORD ms) {
+    RecordSleep(ms);
+    if (std::count(g_steps.begin(), g_steps.end(), "wait " + std::to_string(ms)) == 2 && g_folderHold != nullptr) {
+        CloseHandle(g_folderHold);
+        g_folderHold = nullptr;
+    }
+}
 
 class SelfDeletingCopyWork : public ::testing::Test {
 protected:
@@ -82,6 +96,26 @@ TEST_F(SelfDeletingCopyWork, PathWithoutAFullFolderRemovesNothing) {
                   (std::vector<std::string>{"TavUnInst.exe", "TavUnInst.log", "readme.txt"}));
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, product::kProductKey));
     }
+}
+
+// Under Wine the ended waiting uninstaller holds the emptied folder for a
+// moment after it is signalled (a sharing violation): the folder is tried
+// again after each pause until it goes.
+TEST_F(SelfDeletingCopyWork, EmptiedFolderHeldForAMomentIsRemovedOnceLetGo) {
+    platform::KernelHandle waiter = StartProgram("cmd.exe /c exit");
+    ASSERT_TRUE(waiter);
+    ASSERT_EQ(WaitForSingleObject(waiter.get(), 60000), WAIT_OBJECT_0);
+    g_folderHold = CreateFileA(m_install.path().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(g_folderHold, INVALID_HANDLE_VALUE);
+    platform::Calls().sleep = LetTheFolderGoAtTheSecondPause;
+
+    EXPECT_EQ(RemoveInstallationOf(m_install / "TavUnInst.exe", GetProcessId(waiter.get()), RemovalReport()), 0);
+
+    EXPECT_EQ(std::count(g_steps.begin(), g_steps.end(), "wait 100"), 2);
+    EXPECT_FALSE(FolderExists(m_install.path()));
+    if (g_folderHold != nullptr) CloseHandle(g_folderHold);
+    g_folderHold = nullptr;
 }
 
 TEST_F(SelfDeletingCopyWork, WithNothingRegisteredOnlyACopyOfThisProgramIsTheUninstaller) {
