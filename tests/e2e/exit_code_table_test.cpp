@@ -1,4 +1,4 @@
-// The exit-code table of the README, row by row: each row is a real run of
+// The exit-code table of docs/program.md, row by row: each row is a real run of
 // setup.exe or TavUnInst.exe in the test's own prefix, and the whole 32-bit
 // code it ends with. One test case per row, so that each row has a prefix of
 // its own; the rows themselves are the table below.
@@ -31,7 +31,7 @@ struct Row {
     const char* what;
 };
 
-// The README's table. Cancel in the wizard (1602) also has its window test:
+// The table of docs/program.md. Cancel in the wizard (1602) also has its window test:
 // window.WizardFrame... and e2e.InstallTest.InteractiveRunCancelledInTheWizardIsAbandoned.
 const Row kTable[] = {
     {"Installer0Installed", Role::kInstaller, 0, "a fresh silent install"},

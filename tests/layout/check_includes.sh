@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every #include of the program's own code points down the
-# layout drawn in the README: a file may include its own folder and the
+# layout drawn in docs/architecture.md: a file may include its own folder and the
 # floors below it, never a folder on its own floor or above.
 #   check_includes.sh ROOT    exit 0 when the layout holds, 1 with a line per
 #                             include that breaks it or folder the rule lacks

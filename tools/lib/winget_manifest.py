@@ -44,7 +44,7 @@ ID_PATTERN = r'^[^\.\s\\/:\*\?"<>\|\x01-\x1f]{1,32}(\.[^\.\s\\/:\*\?"<>\|\x01-\x
 VERSION_PATTERN = r'^[^\\/:\*\?"<>\|\x01-\x1f]+$'
 URL_PATTERN = r"^([Hh][Tt][Tt][Pp][Ss]?)://.+$"
 
-# The program's command line and exit codes (README, "Command line" and
+# The program's command line and exit codes (docs/program.md, "Command line" and
 # "Exit codes"); 0 is success by default and may not be listed.
 # "-quiet": a deployment tool's run never waits for a person (no question,
 # no message box, a running product left open and replaced at the restart).
