@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include "base/exit_codes.h"
 #include "framework/win_app.h"
+#include "platform/library_fault.h"
 #include "platform/system_library.h"
 
 // The run-time library's own entry point, which builds the process-wide
@@ -14,6 +16,7 @@ extern "C" int WinMainCRTStartup();
 // callbacks, which load nothing, run earlier). The system calls it with a
 // stack aligned to 4 bytes only, hence the realignment.
 extern "C" __attribute__((force_align_arg_pointer)) int ProcessEntry() {
+    platform::SetLibraryFaultExit(exitcode::kFailure, nullptr);
     platform::RestrictLibrarySearch();
     return WinMainCRTStartup();
 }

@@ -3,14 +3,19 @@
 // (bundle_writer.cpp) writes it; nothing else knows it.
 //
 //   [the loader's image]      the loader's file as built, ending where its
-//                             last section ends
+//                             last section ends; its section ".tavseal"
+//                             holds the PayloadSeal below, filled in by
+//                             the writer (before the file is signed)
 //   [trailer, 64 bytes]       right after the image: BundleTrailer below
 //   [payload]                 payloadSize bytes
 //   [anything]                an Authenticode signature, added after the
 //                             payload; the loader never looks at it
 //
 // The loader finds the trailer from its own section table, never from the
-// end of the file, so a signature appended later doesn't move it.
+// end of the file, so a signature appended later doesn't move it. It
+// trusts only the seal, read from its own image as Windows mapped it (the
+// image the signature was checked for): the trailer and the payload read
+// from the file must match it, whatever file has the loader's name now.
 //
 // The payload is the release as one solid LZMA stream:
 //   5 bytes    LZMA properties (lc/lp/pb, dictionary size)
@@ -27,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace bundle {
 
@@ -43,6 +49,21 @@ struct BundleTrailer {
 };
 #pragma pack(pop)
 static_assert(sizeof(BundleTrailer) == 64, "the trailer is 64 bytes");
+#pragma pack(push, 1)
+
+// The payload the loader was made for, in the loader's own image. The
+// writer finds it as the start of the raw data of section kSealSection,
+// beginning with kSealMagic, and fills in the rest.
+constexpr char kSealMagic[8] = {'T', 'A', 'V', 'S', 'E', 'A', 'L', '1'};
+constexpr char kSealSection[8] = {'.', 't', 'a', 'v', 's', 'e', 'a', 'l'};
+struct PayloadSeal {
+    char magic[8];
+    uint64_t payloadSize;      // 0 in a loader not yet sealed
+    uint64_t unpackedSize;
+    unsigned char payloadSha256[32];
+};
+static_assert(sizeof(PayloadSeal) == 56, "the seal is 56 bytes");
+#pragma pack(pop)
 
 constexpr unsigned char kFolderRecord = 'D';
 constexpr unsigned char kFileRecord = 'F';
@@ -59,9 +80,31 @@ constexpr uint32_t kMaxDictionary = 256u << 20;
 // first headersSize bytes of the file) are no 32-bit PE image.
 uint32_t ImageEnd(const unsigned char* headers, size_t headersSize);
 
+// Where the seal lies in the file of a loader (image, the whole file's
+// first imageSize bytes): the offset of its section's raw data when that
+// section holds a whole seal starting with kSealMagic; 0 otherwise.
+uint32_t SealOffset(const unsigned char* image, size_t imageSize);
+
 // Whether a record's name may be unpacked: relative, UTF-8, parts of
 // 1..255 bytes joined by "/", none "." or "..", ending in a dot or a space,
-// or holding a control character or one of \ : * ? " < > |.
+// holding a control character or one of \ : * ? " < > |, or named like a
+// device (platform/file_names.h: "CON", "nul.txt", "COM1.dll").
 bool IsSafeName(const std::string& name);
+
+// Whether a part of name is named like a device.
+bool HasDeviceName(const std::string& name);
+
+// The names of one release, for finding two that differ in letter case
+// alone ("a.dll" and "A.dll", easy to make on Linux): Windows takes them
+// for one file.
+class CaseFreeNames {
+public:
+    // False when a name equal to name but for case was added before (the
+    // set then stays as it was).
+    bool Add(const std::string& name);
+
+private:
+    std::vector<std::wstring> m_keys;  // sorted
+};
 
 }  // namespace bundle

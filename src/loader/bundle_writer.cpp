@@ -69,6 +69,10 @@ bool Walk(const std::wstring& root, const std::string& prefix, std::vector<Entry
             *why = name + " is a link, not a file or folder";
             return false;
         }
+        if (bundle::HasDeviceName(name)) {
+            *why = name + " is named like a device (CON, NUL, AUX, COM1, LPT1...): Windows opens the device";
+            return false;
+        }
         if (!bundle::IsSafeName(name)) {
             *why = "the loader wouldn't unpack the name " + name;
             return false;
@@ -112,6 +116,8 @@ int wmain(int argc, wchar_t** argv) {
         bundle::ImageEnd(reinterpret_cast<const unsigned char*>(loader.data()), std::min<size_t>(loader.size(), 4096));
     if (imageEnd == 0 || imageEnd != loader.size())
         return Refuse("the loader is no plain program (a bundle or a signed file already?)");
+    const uint32_t sealAt = bundle::SealOffset(reinterpret_cast<const unsigned char*>(loader.data()), loader.size());
+    if (sealAt == 0) return Refuse("the loader has no seal for the payload (not the build's loader?)");
 
     std::vector<Entry> entries;
     std::string why;
@@ -119,6 +125,11 @@ int wmain(int argc, wchar_t** argv) {
     // Byte order of the UTF-8 names: the order doesn't depend on the file
     // system's, and a folder comes before what it holds.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    bundle::CaseFreeNames names;
+    for (const Entry& entry : entries)
+        if (!names.Add(entry.name))
+            return Refuse(entry.name + " differs from another name of the release in letter case alone: Windows "
+                          "takes them for one file");
 
     std::string stream;
     size_t files = 0;
@@ -161,6 +172,13 @@ int wmain(int argc, wchar_t** argv) {
     platform::Sha256 digest;
     digest.Add(payload.data(), payload.size());
     if (!digest.Finish(trailer.payloadSha256)) return Refuse("the system can't compute SHA-256");
+    // The loader trusts only this copy, inside its own (signed) image.
+    bundle::PayloadSeal seal = {};
+    memcpy(seal.magic, bundle::kSealMagic, sizeof seal.magic);
+    seal.payloadSize = trailer.payloadSize;
+    seal.unpackedSize = trailer.unpackedSize;
+    memcpy(seal.payloadSha256, trailer.payloadSha256, sizeof seal.payloadSha256);
+    memcpy(&loader[sealAt], &seal, sizeof seal);
 
     // Written beside OUT and moved into place when whole.
     const std::wstring scratch = out + L".part";

@@ -11,16 +11,21 @@
 #include <cwchar>
 #include <string>
 
+#include "loader/leftover_folders.h"
 #include "loader/loader_command_line.h"
 #include "loader/loader_exit_codes.h"
 #include "loader/loader_log.h"
+#include "loader/own_seal.h"
 #include "loader/payload_check.h"
 #include "loader/payload_unpack.h"
 #include "loader/progress_window.h"
+#include "loader/relative_files.h"
 #include "loader/setup_start.h"
 #include "loader/unpack_folder.h"
 #include "loader/window_calls.h"
 #include "platform/handles.h"
+#include "platform/library_fault.h"
+#include "platform/system_library.h"
 
 namespace loader {
 
@@ -29,18 +34,6 @@ namespace {
 constexpr wchar_t kCaption[] = L"Tavelon Setup";
 constexpr wchar_t kDamagedText[] =
     L"The download is damaged; please download it again from http://www.orvane.example";
-
-// Only the system folder is searched for libraries (known DLLs are the
-// only imports; anything loaded later comes from there).
-void RestrictLibrarySearch() {
-    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-    using SetDirectories = BOOL(WINAPI*)(DWORD);
-    auto setDefault = reinterpret_cast<SetDirectories>(
-        reinterpret_cast<void*>(GetProcAddress(kernel, "SetDefaultDllDirectories")));
-    if (setDefault && setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
-    // Older systems: at least not the current folder.
-    SetDllDirectoryW(L"");
-}
 
 std::wstring ModulePath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -63,6 +56,24 @@ std::wstring CurrentFolder() {
     return folder;
 }
 
+// The temporary folder, full and ending in "\"; empty when the system has
+// none that fits a path buffer. (GetTempPathW fails, or gives more than
+// MAX_PATH, for a TMP too long, and TMP comes from HKCU\Environment, which
+// the person's own programs can write; an empty parent would make the
+// folder in the current one.)
+std::wstring TemporaryFolder() {
+    wchar_t temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH) return std::wstring();
+    const std::wstring path(temp, n);
+    const bool full = (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') || path.rfind(L"\\\\", 0) == 0;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (!full || path.back() != L'\\' || attributes == INVALID_FILE_ATTRIBUTES ||
+        !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::wstring();
+    return path;
+}
+
 std::wstring Number(unsigned long long value) {
     wchar_t text[24];
     _snwprintf(text, 24, L"%I64u", value);
@@ -76,84 +87,168 @@ void Tell(const LoaderOptions& options, const std::wstring& text, UINT icon) {
         calls->MessageBoxW(nullptr, text.c_str(), kCaption, MB_OK | icon | MB_SETFOREGROUND);
 }
 
+int Damaged(const LoaderOptions& options, const std::wstring& why) {
+    WriteLogLine(L"bundle: the download is damaged: " + why + L"; nothing unpacked");
+    Tell(options, kDamagedText, MB_ICONERROR);
+    return kExitDamagedDownload;
+}
+
 int Unpacked(UnpackResult result, const LoaderOptions& options, const std::wstring& what,
              const std::wstring& folder) {
     if (result == UnpackResult::kDamaged) {
-        WriteLogLine(options.logPath, L"bundle: the download is damaged (" + what + L"); nothing installed");
+        WriteLogLine(L"bundle: the download is damaged (" + what + L"); nothing installed");
         Tell(options, kDamagedText, MB_ICONERROR);
         return kExitDamagedDownload;
     }
-    WriteLogLine(options.logPath, L"bundle: unpacking into " + folder + L" FAILED: " + what);
+    WriteLogLine(L"bundle: unpacking into " + folder + L" FAILED: " + what);
     Tell(options, L"The setup files could not be unpacked into " + folder + L" (" + what + L").", MB_ICONERROR);
     return kExitUnpackFailed;
+}
+
+std::wstring ErrorText(DWORD error) { return L"error " + Number(error); }
+
+// The unpack folder while it exists, for the clean-up of a library fault
+// (plain values: no object is built before the entry point).
+HANDLE g_heldFolder = nullptr;
+const wchar_t* g_folderPath = nullptr;
+
+// Empties the folder through its handle, lets it go and deletes it; true
+// when it is gone. (The holding handle has no delete access, see
+// MakePrivateFolder, and shares none: the folder is opened once more.)
+bool RemoveUnpackFolder(platform::KernelHandle* held, const std::wstring& folder) {
+    g_heldFolder = nullptr;
+    g_folderPath = nullptr;
+    EmptyHeldFolder(held->get());
+    held->reset();
+    // Wine keeps an ended process's current folder open for a moment (shared
+    // for reading and writing only): the folder is tried again meanwhile.
+    for (int attempt = 0;; ++attempt) {
+        if (RemoveTree(folder) && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+        if (attempt == 30) return false;
+        Sleep(100);
+    }
+}
+
+void RemoveFolderOnFault() {
+    if (g_heldFolder == nullptr || g_folderPath == nullptr) return;
+    EmptyHeldFolder(g_heldFolder);
+    CloseHandle(g_heldFolder);
+    RemoveDirectoryW(g_folderPath);
+}
+
+int Extract(HANDLE file, const PayloadPlace& place, const LoaderOptions& options) {
+    const std::wstring& folder = options.extractFolder;
+    // A link or junction would send every file elsewhere: refused before
+    // anything is written.
+    if (IsLink(folder))
+        return Unpacked(UnpackResult::kWriteFailed, options, L"it is a link or junction", folder);
+    PrivateFolderSecurity security(FolderAccess::kEveryoneReads, true);
+    // Folders made by an elevated run get their own access list: one
+    // inheriting from C:\ could be changed by any signed-in person before
+    // an administrator runs the setup.exe in it.
+    const bool elevated = RunsElevated();
+    if (elevated) WriteLogLine(L"bundle: folders made for the setup files get the access " + security.Text());
+    if (!MakeFolderChain(folder, elevated ? &security : nullptr))
+        return Unpacked(UnpackResult::kWriteFailed, options, L"no such folder can be made", folder);
+    // Held while the files are written: it can't be swapped for a link now.
+    DWORD error = 0;
+    platform::KernelHandle held = OpenRelative(nullptr, folder, OpenKind::kFolder, FILE_LIST_DIRECTORY,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, &error);
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!held || !GetFileInformationByHandle(held.get(), &info) || IsLink(folder) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return Unpacked(UnpackResult::kWriteFailed, options, L"it can't be held: " + ErrorText(error), folder);
+    std::wstring what;
+    const UnpackResult result = UnpackPayload(file, place, folder, true, nullptr, nullptr, &what);
+    if (result != UnpackResult::kDone) return Unpacked(result, options, what, folder);
+    WriteLogLine(L"bundle: unpacked into " + folder);
+    return 0;
 }
 
 int RunLoader() {
     const std::wstring bundle = ModulePath();
     const LoaderOptions options = ReadLoaderCommandLine(GetCommandLineW(), CurrentFolder());
-    WriteLogLine(options.logPath, L"bundle: Tavelon 6 setup download " + bundle);
+    StartLog(options.logPath);
+    WriteLogLine(L"bundle: Tavelon 6 setup download " + bundle);
 
+    // What the payload must be comes from the image in memory alone; the
+    // file is read again by name, and whatever has that name now is only
+    // accepted when it matches.
+    ExpectedPayload expected;
+    if (!ReadOwnSeal(&expected)) return Damaged(options, L"the program holds no sealed payload");
     // Read-only sharing: nobody can change the file between the check and
     // the unpacking.
     platform::KernelHandle file(CreateFileW(bundle.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     PayloadPlace place;
     std::wstring why = L"the download can't be opened";
-    if (!file || !CheckPayload(file.get(), &place, &why)) {
-        WriteLogLine(options.logPath, L"bundle: the download is damaged: " + why + L"; nothing unpacked");
-        Tell(options, kDamagedText, MB_ICONERROR);
-        return kExitDamagedDownload;
-    }
-    WriteLogLine(options.logPath, L"bundle: payload checked: " + Number(place.size) + L" bytes, SHA-256 as recorded");
+    if (!file || !CheckPayload(file.get(), expected, &place, &why)) return Damaged(options, why);
+    WriteLogLine(L"bundle: payload checked: " + Number(place.size) + L" bytes, SHA-256 as sealed in the program");
 
-    std::wstring what;
-    if (options.extract) {
-        if (!MakeFolderChain(options.extractFolder))
-            return Unpacked(UnpackResult::kWriteFailed, options, L"no such folder can be made", options.extractFolder);
-        const UnpackResult result = UnpackPayload(file.get(), place, options.extractFolder, true, nullptr, nullptr, &what);
-        if (result != UnpackResult::kDone) return Unpacked(result, options, what, options.extractFolder);
-        WriteLogLine(options.logPath, L"bundle: unpacked into " + options.extractFolder);
-        return 0;
-    }
+    if (options.extract) return Extract(file.get(), place, options);
 
-    std::wstring temp(MAX_PATH + 1, L'\0');
-    const DWORD tempLength = GetTempPathW(MAX_PATH + 1, &temp[0]);
-    temp.resize(tempLength <= MAX_PATH ? tempLength : 0);
+    const std::wstring temp = TemporaryFolder();
+    if (temp.empty())
+        return Unpacked(UnpackResult::kWriteFailed, options,
+                        L"there is no temporary folder: TMP or TEMP is missing, not a folder or too long",
+                        L"the temporary folder");
+    for (const std::wstring& left : RemoveLeftoverFolders(temp))
+        WriteLogLine(L"bundle: removed " + left + L", left by a setup download that was ended");
+
+    const bool elevated = RunsElevated();
+    PrivateFolderSecurity security(FolderAccess::kPrivate, elevated);
     DWORD error = 0;
-    const std::wstring folder = MakePrivateFolder(temp, RandomFolderName, nullptr, &error);
-    if (folder.empty()) {
-        wchar_t text[32];
-        _snwprintf(text, 32, L"error %lu", error);
-        text[31] = L'\0';
-        return Unpacked(UnpackResult::kWriteFailed, options, text, temp);
+    platform::KernelHandle held;
+    const std::wstring folder = MakePrivateFolder(temp, RandomFolderName, nullptr, &security, &held, &error);
+    if (folder.empty()) return Unpacked(UnpackResult::kWriteFailed, options, ErrorText(error), temp);
+    g_heldFolder = held.get();
+    g_folderPath = folder.c_str();
+    WriteLogLine(L"bundle: made " + folder + L" with the access " + security.Text() +
+                 (elevated ? L" (administrator rights)" : L" (without administrator rights)"));
+    UnpackResult result = UnpackResult::kDone;
+    std::wstring what;
+    if (!WriteMarker(held.get(), &error)) {
+        result = UnpackResult::kWriteFailed;
+        what = L"can't write its marker: " + ErrorText(error);
     }
-    UnpackResult result;
-    {
+    if (result == UnpackResult::kDone) {
         ProgressWindow window(GetModuleHandleW(nullptr));
         result = UnpackPayload(file.get(), place, folder, false, options.quiet ? nullptr : UpdateProgressWindow,
                                &window, &what);
     }
     file.reset();
+    // setup.exe is held from here until it has ended: nobody can replace,
+    // rename or delete it between its writing and its start, or while it
+    // runs.
+    platform::KernelHandle setup;
+    if (result == UnpackResult::kDone) {
+        setup = HoldFile(held.get(), L"setup.exe", &error);
+        if (!setup) {
+            result = UnpackResult::kWriteFailed;
+            what = L"setup.exe can't be held: " + ErrorText(error);
+        }
+    }
     if (result != UnpackResult::kDone) {
-        RemoveTree(folder);
+        RemoveUnpackFolder(&held, folder);
         return Unpacked(result, options, what, folder);
     }
-    WriteLogLine(options.logPath, L"bundle: unpacked into " + folder + L"; starting setup.exe " + options.setupArguments);
+    WriteLogLine(L"bundle: unpacked into " + folder + L"; starting setup.exe " + options.setupArguments);
 
     DWORD exitCode = 0;
     int code;
     if (RunUnpackedSetup(folder, options.setupArguments, bundle, &exitCode, &error)) {
-        WriteLogLine(options.logPath, L"bundle: setup.exe ended with " + Number(exitCode));
+        WriteLogLine(L"bundle: setup.exe ended with " + Number(exitCode));
         code = static_cast<int>(exitCode);
     } else {
-        WriteLogLine(options.logPath, L"bundle: setup.exe could not be started: error " + Number(error));
+        WriteLogLine(L"bundle: setup.exe could not be started: error " + Number(error));
         Tell(options, L"The setup program could not be started.", MB_ICONERROR);
         code = kExitUnpackFailed;
     }
-    if (RemoveTree(folder))
-        WriteLogLine(options.logPath, L"bundle: removed " + folder);
+    setup.reset();
+    if (RemoveUnpackFolder(&held, folder))
+        WriteLogLine(L"bundle: removed " + folder);
     else
-        WriteLogLine(options.logPath, L"bundle: could not remove all of " + folder);
+        WriteLogLine(L"bundle: could not remove all of " + folder);
     return code;
 }
 
@@ -165,6 +260,9 @@ int RunLoader() {
 // system calls it with a stack aligned to 4 bytes only, hence the
 // realignment.
 extern "C" __attribute__((force_align_arg_pointer)) void LoaderEntry() {
-    loader::RestrictLibrarySearch();
+    // Only the system folder is searched for libraries, also on systems
+    // without SetDefaultDllDirectories (platform/system_library.h).
+    platform::RestrictLibrarySearch();
+    platform::SetLibraryFaultExit(loader::kExitUnpackFailed, loader::RemoveFolderOnFault);
     ExitProcess(static_cast<UINT>(loader::RunLoader()));
 }

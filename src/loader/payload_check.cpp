@@ -17,7 +17,7 @@ bool ReadAt(HANDLE file, uint64_t offset, void* buffer, DWORD size) {
     return ReadFile(file, buffer, size, &done, nullptr) && done == size;
 }
 
-bool CheckPayload(HANDLE file, PayloadPlace* place, std::wstring* why) {
+bool CheckPayload(HANDLE file, const ExpectedPayload& expected, PayloadPlace* place, std::wstring* why) {
     LARGE_INTEGER fileSize;
     if (!GetFileSizeEx(file, &fileSize)) {
         *why = L"the download can't be read";
@@ -36,6 +36,14 @@ bool CheckPayload(HANDLE file, PayloadPlace* place, std::wstring* why) {
         !ReadAt(file, imageEnd, &trailer, sizeof trailer) || memcmp(trailer.magic, bundle::kMagic, 8) != 0 ||
         trailer.trailerSize != sizeof trailer || trailer.reserved != 0) {
         *why = L"the file holds no payload (it ends early, or its trailer is damaged)";
+        return false;
+    }
+    // The trailer read from the file is only a copy: it must be the one this
+    // loader was sealed with (a file renamed into the loader's place may hold
+    // another bundle's trailer and payload behind the same program).
+    if (trailer.payloadSize != expected.size || trailer.unpackedSize != expected.unpackedSize ||
+        memcmp(trailer.payloadSha256, expected.sha256, sizeof expected.sha256) != 0) {
+        *why = L"the trailer isn't the one this loader was made with";
         return false;
     }
     place->offset = uint64_t(imageEnd) + sizeof trailer;
@@ -80,7 +88,7 @@ bool CheckPayload(HANDLE file, PayloadPlace* place, std::wstring* why) {
         *why = L"the system can't compute SHA-256";
         return false;
     }
-    if (memcmp(sum, trailer.payloadSha256, sizeof sum) != 0) {
+    if (memcmp(sum, expected.sha256, sizeof sum) != 0) {
         *why = L"the payload's SHA-256 differs from the one recorded in the download";
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "loader/bundle_format.h"
+#include "loader/unpack_folder.h"
 #include "platform/handles.h"
 #include "platform/wide_text.h"
 
@@ -90,6 +91,8 @@ private:
         case State::kName: {
             const std::string name(reinterpret_cast<const char*>(m_header), m_have);
             if (!bundle::IsSafeName(name)) return Fail(UnpackResult::kDamaged, L"an unsafe name: " + platform::Wide(name));
+            if (!m_names.Add(name))
+                return Fail(UnpackResult::kDamaged, L"two names equal but for letter case: " + platform::Wide(name));
             m_path = m_root + L"\\" + platform::Wide(name);
             for (wchar_t& c : m_path)
                 if (c == L'/') c = L'\\';
@@ -103,6 +106,8 @@ private:
         }
         case State::kFileSize:
             memcpy(&m_left, m_header, 8);
+            // An existing file is replaced, never written through a link.
+            if (m_replace && IsLink(m_path)) return Fail(UnpackResult::kWriteFailed, m_path + L" is a link");
             m_file.reset(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, m_replace ? CREATE_ALWAYS : CREATE_NEW,
                                      FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!m_file) return Fail(UnpackResult::kWriteFailed, L"can't make " + m_path);
@@ -148,6 +153,7 @@ private:
     unsigned char m_header[bundle::kMaxNameLength];
     unsigned char m_kind = 0;
     std::wstring m_path;
+    bundle::CaseFreeNames m_names;
     platform::KernelHandle m_file;
     uint64_t m_left = 0;
     UnpackResult m_result = UnpackResult::kDone;

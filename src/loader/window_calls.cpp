@@ -1,16 +1,15 @@
 #include "loader/window_calls.h"
 
+#include "platform/system_library.h"
+
 namespace loader {
 
 namespace {
 
-HMODULE LoadFromSystem(const wchar_t* name) {
-    HMODULE library = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    // Systems without the search flags: the search is already restricted
-    // as far as they allow (the current folder taken out).
-    if (!library && GetLastError() == ERROR_INVALID_PARAMETER) library = LoadLibraryW(name);
-    return library;
-}
+// By its full path in the system folder, on every system (also where the
+// search flags are missing and the download's own folder would be
+// searched first).
+HMODULE LoadFromSystem(const char* name) { return platform::LoadSystemLibrary(name).release(); }
 
 template <typename Call>
 bool Take(HMODULE library, const char* name, Call* call) {
@@ -26,8 +25,8 @@ const WindowCalls* LoadWindowCalls() {
     static int state = 0;  // 0 not tried, 1 loaded, 2 unavailable
     if (state == 0) {
         state = 2;
-        HMODULE user32 = LoadFromSystem(L"user32.dll");
-        HMODULE gdi32 = LoadFromSystem(L"gdi32.dll");
+        HMODULE user32 = LoadFromSystem("user32.dll");
+        HMODULE gdi32 = LoadFromSystem("gdi32.dll");
         if (!user32 || !gdi32) return nullptr;
         bool ok = true;
 #define LOADER_TAKE_USER32(name) ok = Take(user32, #name, &calls.name) && ok;

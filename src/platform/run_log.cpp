@@ -5,6 +5,7 @@
 
 #include "platform/format_text.h"
 #include "platform/handles.h"
+#include "platform/log_file.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "platform/wide_text.h"
@@ -24,26 +25,8 @@ platform::KernelHandle& LogFile() {
     return file;
 }
 
-// Opens path for appending when it is a plain file on a disk, made if
-// missing; no handle otherwise. A device name ("COM1", "NUL", "\\.\pipe\x")
-// is refused before it is opened, since opening one may block; a folder, a
-// link or anything that turns out not to be a disk file is let go again.
-platform::KernelHandle OpenPlainFile(const std::string& path) {
-    if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("\\\\?\\", 0) == 0) return platform::KernelHandle();
-    // FILE_APPEND_DATA alone writes: every write lands at the end, also when
-    // another process appended since; OPEN_ALWAYS never truncates. The link
-    // itself is opened, not what it points to, so that it can be refused.
-    platform::KernelHandle file(CreateFileW(
-        platform::Wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return platform::KernelHandle();
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file.get(), &info) ||
-        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
-        return platform::KernelHandle();
-    return file;
-}
+// The shared rules of log_file.h.
+platform::KernelHandle OpenPlainFile(const std::string& path) { return platform::OpenPlainLogFile(platform::Wide(path)); }
 
 std::string TimeStamp() {
     SYSTEMTIME now;

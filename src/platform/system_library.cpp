@@ -61,8 +61,11 @@ Module LoadSystemLibrary(const char* name) {
     if (!SystemFolderPath(name, path)) return Module();
     HMODULE library = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Systems without the search flags refuse them as an invalid parameter.
+    // Loaded by its full path with the altered search, so that its own
+    // dependencies are looked for in the system folder first, not beside
+    // the program.
     if (library == nullptr && GetLastError() == ERROR_INVALID_PARAMETER)
-        library = LoadLibraryW(path);
+        library = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     return Module(library);
 }
 
