@@ -29,9 +29,16 @@ No problems found.
 Bundled 10 files and 1 folder: "
     expect_contains "report" "$out" "Wrote the bundle $work/first.exe
 SHA-256: $sha"
-    # The loader first, as built.
-    cmp -s -n "$(stat -c %s "$build/tavloader.exe")" "$work/first.exe" "$build/tavloader.exe" ||
+    # The loader first, as built but for its seal (56 bytes), which now names
+    # the payload.
+    local size seal
+    size=$(stat -c %s "$build/tavloader.exe")
+    seal=$(grep -obUa 'TAVSEAL1' "$build/tavloader.exe" | head -1 | cut -d: -f1)
+    [ -n "$seal" ] || fail "the loader has no seal"
+    cmp -s -n "$seal" "$work/first.exe" "$build/tavloader.exe" &&
+        cmp -s -i $((seal + 56)) -n $((size - seal - 56)) "$work/first.exe" "$build/tavloader.exe" ||
         fail "the bundle doesn't start with the loader"
+    cmp -s -n 56 -i "$seal" "$work/first.exe" "$build/tavloader.exe" && fail "the seal wasn't filled in"
 
     # Another folder, other times, files written in another order: the same bytes.
     local copy=$work/elsewhere/release name
@@ -102,6 +109,25 @@ test_BundleRefusesWhatItCantBundle() {
     expect_eq "message" "$err" "release: $work/good/Samples/link.tvs is neither a plain file nor a folder"
     [ -e "$work/good.exe" ] && fail "a bundle was written"
     ls -A "$work" | grep -q '^\.bundle\.' && fail "a scratch folder was left"
+
+    # Names Windows takes for a device, or two names equal but for letter
+    # case: refused by the check and so by the bundling, naming the file.
+    cp -r "$build/release" "$work/names"
+    : >"$work/names/Samples/aux.tvs"
+    release bundle "$work/names" "$work/names.exe"
+    expect_code "bundle of a release holding a device name" "$code" 1
+    expect_contains "report" "$out" "error: Samples/aux.tvs: named like a device (CON, NUL, AUX, COM1, LPT1...): Windows opens the device"
+    [ -e "$work/names.exe" ] && fail "a bundle was written"
+    rm "$work/names/Samples/aux.tvs"
+    cp "$work/names/readme.txt" "$work/names/README.txt"
+    release check "$work/names"
+    expect_code "check of a release holding names equal but for case" "$code" 1
+    expect_contains "report" "$out" "in letter case alone: Windows takes them for one file"
+    expect_contains "report" "$out" "README.txt"
+    release bundle "$work/names" "$work/names.exe"
+    expect_code "bundle of a release holding names equal but for case" "$code" 1
+    [ -e "$work/names.exe" ] && fail "a bundle was written"
+
     release bundle "$work/good" "$work/signed.exe" --timestamp http://127.0.0.1:1/
     expect_code "time stamp without a key" "$code" 2
 }

@@ -4,14 +4,84 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "loader/bundle_format.h"
+#include "platform/sha256.h"
 #include "process_runner.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
 
+extern "C" {
+#include "LzmaEnc.h"
+}
+
 namespace testing_support {
+
+namespace {
+
+void* LzmaAlloc(void*, size_t size) { return malloc(size); }
+void LzmaFree(void*, void* block) { free(block); }
+ISzAlloc g_lzmaAlloc = {LzmaAlloc, LzmaFree};
+
+std::string Little(uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    return out;
+}
+
+}  // namespace
+
+std::string FolderRecord(const std::string& name) {
+    return std::string(1, static_cast<char>(bundle::kFolderRecord)) + Little(name.size(), 2) + name;
+}
+
+std::string FileRecord(const std::string& name, const std::string& content) {
+    return std::string(1, static_cast<char>(bundle::kFileRecord)) + Little(name.size(), 2) + name +
+           Little(content.size(), 8) + content;
+}
+
+bool MakeBundleOfStream(const std::string& records, const std::string& out) {
+    const std::string stream = records + std::string(1, static_cast<char>(bundle::kEndRecord));
+    CLzmaEncProps props;
+    LzmaEncProps_Init(&props);
+    props.dictSize = 1 << 20;
+    props.numThreads = 1;
+    LzmaEncProps_Normalize(&props);
+    std::string payload(bundle::kPayloadHeaderSize + stream.size() * 2 + 4096, '\0');
+    SizeT packed = payload.size() - bundle::kPayloadHeaderSize;
+    SizeT propsSize = bundle::kLzmaPropsSize;
+    const SRes encoded = LzmaEncode(reinterpret_cast<Byte*>(&payload[bundle::kPayloadHeaderSize]), &packed,
+                                    reinterpret_cast<const Byte*>(stream.data()), stream.size(), &props,
+                                    reinterpret_cast<Byte*>(&payload[0]), &propsSize, 0, nullptr, &g_lzmaAlloc,
+                                    &g_lzmaAlloc);
+    EXPECT_EQ(encoded, SZ_OK);
+    if (encoded != SZ_OK) return false;
+    payload.resize(bundle::kPayloadHeaderSize + packed);
+    payload.replace(bundle::kLzmaPropsSize, 8, Little(stream.size(), 8));
+
+    bundle::BundleTrailer trailer = {};
+    memcpy(trailer.magic, bundle::kMagic, sizeof trailer.magic);
+    trailer.trailerSize = sizeof trailer;
+    trailer.payloadSize = payload.size();
+    trailer.unpackedSize = stream.size();
+    platform::Sha256 digest;
+    digest.Add(payload.data(), payload.size());
+    EXPECT_TRUE(digest.Finish(trailer.payloadSha256));
+    std::string loader = ReadFileText(BuildDir() + "\\tavloader.exe");
+    const uint32_t sealAt = bundle::SealOffset(reinterpret_cast<const unsigned char*>(loader.data()), loader.size());
+    EXPECT_NE(sealAt, 0u);
+    if (sealAt == 0) return false;
+    bundle::PayloadSeal seal = {};
+    memcpy(seal.magic, bundle::kSealMagic, sizeof seal.magic);
+    seal.payloadSize = trailer.payloadSize;
+    seal.unpackedSize = trailer.unpackedSize;
+    memcpy(seal.payloadSha256, trailer.payloadSha256, sizeof seal.payloadSha256);
+    memcpy(&loader[sealAt], &seal, sizeof seal);
+    WriteFileText(out, loader + std::string(reinterpret_cast<const char*>(&trailer), sizeof trailer) + payload);
+    return FileExists(out);
+}
 
 bool MakeBundle(const std::string& releaseFolder, const std::string& out) {
     const std::string command = "\"" + BuildDir() + "\\tools\\tavbundle.exe\" \"" + BuildDir() + "\\tavloader.exe\" \"" +

@@ -18,6 +18,16 @@ struct BundleLayout {
 // Read from the bundle's headers and trailer.
 BundleLayout ReadBundleLayout(const std::string& bundle);
 
+// The records of an unpacked stream (bundle_format.h), for a payload that
+// the bundle writer would refuse to make.
+std::string FolderRecord(const std::string& name);
+std::string FileRecord(const std::string& name, const std::string& content);
+
+// Writes to out the build's loader sealed for stream (the records and the
+// end record), compressed as the writer does it: a bundle of names the
+// writer refuses. False (with a test failure) when it can't.
+bool MakeBundleOfStream(const std::string& stream, const std::string& out);
+
 // A copy of the test's stand-in for setup.exe (tools/setup_standin.cpp) as
 // folder\setup.exe, with a manifest-free folder around it.
 void PlaceSetupStandIn(const std::string& folder);

@@ -12,6 +12,7 @@
 #include "resolved_path.h"
 #include "platform/paths.h"
 #include "release_files.h"
+#include "release_names.h"
 #include "scratch_folder.h"
 
 namespace reltool {
@@ -24,6 +25,7 @@ ReleaseReport CheckRelease(const std::string& releaseFolder) {
         return report;
     }
     CheckReleaseFiles(release, &report);
+    CheckReleaseNames(release, &report);
     const std::string manifest = platform::JoinPath(release, product::kLogName);
     if (!platform::PathExists(manifest)) return report;
 
