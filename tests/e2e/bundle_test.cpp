@@ -362,8 +362,10 @@ TEST(Bundle, LoaderImportsOnlyKnownLibrariesAndNoAnsiFunction) {
     EXPECT_NE(std::find_if(imports.begin(), imports.end(),
                            [](const std::string& entry) { return entry.find("!CreateProcessW") != std::string::npos; }),
               imports.end());
-    // Small: the loader before its payload.
-    EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 48u * 1024);
+    // Small: the loader before its payload (with its seal, the native opens
+    // relative to its held folder, the clean-up of a killed loader's folder
+    // and the shared log and name rules: about 64 KB).
+    EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 72u * 1024);
 }
 
 // Elevated as setup.exe is: the loader's application manifest asks for

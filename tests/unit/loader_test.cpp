@@ -403,3 +403,19 @@ TEST(LeftoverFolders, OnlyFoldersALoaderMadeAndLeftAreRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exit code and clean-up of a library fault, as each program hands them
+// to the platform layer at its start (the loader's clean-up removes its
+// unpack folder): the clean-up runs once, also when it faults itself, and
+// the process ends with the code handed over.
+TEST(LibraryFault, EndsWithTheProgramsCodeAfterItsCleanUp) {
+    TempFolder folder;
+    const RunResult r = RunProgram("\"" + ToolsDir() + "\\library_fault_exit.exe\" \"" + (folder / "done.txt") + "\"");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 1234u);
+    EXPECT_EQ(ReadFileText(folder / "done.txt"), "cleaned\n");
+}
+
+}  // namespace
