@@ -281,6 +281,25 @@ void SettleQueuedCopies() {
     g_walk->workers = workers;
 }
 
+bool EndsWith(const std::string& text, const char* suffix) {
+    const size_t length = strlen(suffix);
+    return text.size() >= length && platform::EqualsNoCase(text.substr(text.size() - length), suffix);
+}
+
+// Whether a copy onto destination, made now, could meet one still queued:
+// onto the same name, onto a side name that the replacement of a queued
+// file in use takes (".old", ".old2", ".new"), or through a short (8.3)
+// name, which may stand for any of them. Those queued come first then, as
+// they come first in the manifest.
+bool MeetsQueuedCopy(PlacementWorkers& workers, const std::string& destination) {
+    if (workers.Queued(destination)) return true;
+    if (destination.find('~') != std::string::npos) return workers.AnyQueued();
+    for (const char* side : {".old", ".old2", ".new"})
+        if (EndsWith(destination, side) && workers.Queued(destination.substr(0, destination.size() - strlen(side))))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 int CountPlacementEntries(const std::string& manifestPath) {
@@ -344,9 +363,14 @@ void PlaceFiles(const std::string& manifestPath, InstallProgress* progress, int 
             else
                 runlog::Write("  skipped: the system folder holds this library");
         } else {
-            // A file still being copied under that name comes first.
-            if (walk.workers != nullptr && walk.workers->Queued(PathBelow(g_setup.installDir, argument)))
-                SettleQueuedCopies();
+            // A file still being copied under that name comes first, and so
+            // do copies into a folder made now: placed in the manifest's
+            // order they found it missing.
+            if (walk.workers != nullptr) {
+                const std::string folder = PathBelow(g_setup.installDir, argument);
+                if (walk.workers->Queued(folder) || (walk.workers->AnyQueued() && !platform::FolderExists(folder)))
+                    SettleQueuedCopies();
+            }
             placed = MakeInstallSubfolder(argument);
         }
         if (!placed) {
@@ -385,7 +409,7 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
     if (sameFolder && newName == nullptr) return true;
     // A second entry for a file waits for the first one's copy.
     PlacementWorkers* const workers = g_walk != nullptr ? g_walk->workers : nullptr;
-    if (workers != nullptr && workers->Queued(destination)) SettleQueuedCopies();
+    if (workers != nullptr && MeetsQueuedCopy(*workers, destination)) SettleQueuedCopies();
 
     // Queues the copy on a worker, but not for a short (8.3) name, which
     // may name a file queued under its long one: left to this thread.
@@ -471,6 +495,10 @@ bool PlaceOneFile(const std::string& name, const std::string& sourceFolder, cons
         return true;
     }
     if (copyFailed) return LogFailure("not copied; the old file stays", destination, GetLastError());
+    // The restart carries out its operations in the order they were
+    // registered: those of queued copies that come back here register
+    // theirs first, as in the manifest's order.
+    if (workers != nullptr) SettleQueuedCopies();
     const InUseReplacement how = ReplaceFileInUse(source, destination);
     if (!Placed(how)) return LogFailure("not replaced", destination, GetLastError());
     return true;
@@ -530,9 +558,11 @@ int CopyMatching(const std::string& pattern, const std::string& destFolder,
         const ListedFile from{platform::Narrow(found.cFileName), false, found.dwFileAttributes,
                               (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow,
                               found.ftLastWriteTime};
+        // A failed copy fails the entry; the walk goes on, as it does while
+        // copies queued on the workers have yet to report.
         if (!PlaceOneFile(from.name, searchFolder, copyTo, nullptr, &from, installed)) {
             walkFailed = true;
-            break;
+            continue;
         }
         g_setup.placedBytes += (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
         ++copied;

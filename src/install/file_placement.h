@@ -36,10 +36,10 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 
 // Copies every file that matches pattern (which may begin with a subfolder,
 // separated by "\" or "/") below sourceFolder to the same place below
-// destFolder. Folders that match are passed over; the first failed copy
-// ends the walk. Creates destFolder (and its parents) when something
+// destFolder. Folders that match are passed over; a failed copy fails the
+// walk, which goes on with the other matches. Creates destFolder (and its parents) when something
 // matches, but not the subfolder. Returns the number of files copied.
-// *failed, when given, is set when the walk ended at a failed copy, or
+// *failed, when given, is set when a copy of the walk failed, or
 // when nothing was searched because the pattern's folder part leaves
 // sourceFolder or the search path doesn't fit a path buffer. With a
 // listing, a plain name (no wildcard) is looked up there rather than

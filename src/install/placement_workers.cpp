@@ -1,5 +1,6 @@
 #include "install/placement_workers.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/copy_and_rename.h"
@@ -55,6 +56,7 @@ bool PlacementWorkers::Submit(const Job& job) {
     m_destinations.insert(key);
     while (m_queue.size() >= kQueueLimit) SleepConditionVariableCS(&m_roomOrDone, &m_lock, INFINITE);
     m_queue.push_back(job);
+    m_queue.back().sequence = m_submitted++;
     WakeConditionVariable(&m_workQueued);
     LeaveCriticalSection(&m_lock);
     return true;
@@ -69,6 +71,13 @@ bool PlacementWorkers::Queued(const std::string& destination) {
     return queued;
 }
 
+bool PlacementWorkers::AnyQueued() {
+    EnterCriticalSection(&m_lock);
+    const bool any = !m_destinations.empty();
+    LeaveCriticalSection(&m_lock);
+    return any;
+}
+
 std::vector<PlacementWorkers::Failure> PlacementWorkers::Finish() {
     EnterCriticalSection(&m_lock);
     while (!m_queue.empty() || m_busy > 0) SleepConditionVariableCS(&m_roomOrDone, &m_lock, INFINITE);
@@ -76,6 +85,10 @@ std::vector<PlacementWorkers::Failure> PlacementWorkers::Finish() {
     failures.swap(m_failures);
     m_destinations.clear();
     LeaveCriticalSection(&m_lock);
+    // The two workers finish in any order; placement deals with the
+    // failures in the manifest's.
+    std::sort(failures.begin(), failures.end(),
+              [](const Failure& a, const Failure& b) { return a.job.sequence < b.job.sequence; });
     return failures;
 }
 

@@ -31,6 +31,8 @@ public:
         ListedFile from;
         int entry = 0;
         bool fresh = false;
+        // The order of submission, set by Submit.
+        unsigned long sequence = 0;
     };
     // A copy that didn't happen; destination is as it was (a cut-short
     // copy onto a free name is deleted again).
@@ -60,7 +62,10 @@ public:
     bool Submit(const Job& job);
     // Whether destination was queued since the last Finish.
     bool Queued(const std::string& destination);
-    // Waits until every queued job is done; returns those that failed.
+    // Whether anything was queued since the last Finish.
+    bool AnyQueued();
+    // Waits until every queued job is done; returns those that failed, in
+    // the order they were submitted.
     std::vector<Failure> Finish();
 
 private:
@@ -77,5 +82,6 @@ private:
     std::vector<Failure> m_failures;
     size_t m_busy = 0;
     size_t m_started = 0;
+    unsigned long m_submitted = 0;
     bool m_stopping = false;
 };
