@@ -16,6 +16,7 @@
 #include "install/shell_warm_up.h"
 #include "install/shortcuts.h"
 #include "install/staging_folder.h"
+#include "install/uninstaller_first.h"
 #include "log/install_log.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
@@ -198,6 +199,10 @@ int RunInstallSequence(InstallProgress& progress) {
     runlog::Write("the install log:");
     progress.Step(done++, logPath);
     CreateFolderChain(g_setup.installDir);
+    // The uninstaller comes first of all: an install stopped from here on
+    // leaves the program that removes it. Only while its file is being
+    // made is there none.
+    PlaceUninstallerFirst(manifestPath);
     StagingFolder staging(g_setup.installDir);
     if (!StartInstallLog(manifestPath, logPath, staging, carried)) {
         runlog::Writef("  FAILED: the install log %s can't be written", logPath.c_str());
