@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,19 +69,22 @@ protected:
     // (all of it: a copy being written already exists) and dataFiles files
     // of the payload are; false when the install ended by itself first.
     bool InstallKilledAfter(int dataFiles) {
-        platform::KernelHandle setup = StartProgram("\"" + m_source + "\\setup.exe\" -s");
-        EXPECT_TRUE(setup.valid());
-        if (!setup) return false;
         const std::string uninstaller = m_dir + "\\TavUnInst.exe";
         const ULONGLONG uninstallerSize = SizeOf(m_source + "\\TavUnInst.exe");
         EXPECT_GT(uninstallerSize, 0u);
-        const bool reached = WaitUntil(
-            [&] {
-                return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0 ||
-                       (SizeOf(uninstaller) == uninstallerSize && CountFiles(m_dir + "\\Data") >= dataFiles);
-            },
-            60000);
-        EXPECT_TRUE(reached);
+        return InstallKilledWhen([&] {
+            return SizeOf(uninstaller) == uninstallerSize && CountFiles(m_dir + "\\Data") >= dataFiles;
+        });
+    }
+
+    // Starts a silent install and ends it as soon as reached says so; false
+    // when the install ended by itself first.
+    bool InstallKilledWhen(const std::function<bool()>& reached) {
+        platform::KernelHandle setup = StartProgram("\"" + m_source + "\\setup.exe\" -s");
+        EXPECT_TRUE(setup.valid());
+        if (!setup) return false;
+        EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(setup.get(), 0) == WAIT_OBJECT_0 || reached(); },
+                              60000));
         TerminateProcess(setup.get(), kKilled);
         WaitForSingleObject(setup.get(), 10000);
         DWORD exit = 0;
@@ -118,6 +122,40 @@ TEST_F(InterruptedInstall, RemovalFromAnyPointLeavesNothing) {
     for (int placed : {0, 50, 150, 250}) {
         SCOPED_TRACE("ended with " + std::to_string(placed) + " payload files placed");
         ASSERT_TRUE(InstallKilledAfter(placed)) << "the install ended before it could be stopped";
+        RemoveAndExpectNothingLeft();
+        if (HasFailure()) return;
+    }
+}
+
+// Before placement: the uninstaller is placed right after the install
+// folder is made, before the install log, so that a kill while the log is
+// being written, right after it is, or after the first entries leaves it to
+// remove the install. Comment lines make the manifest, and so the log's
+// copy of it, long enough to be caught while it is written.
+TEST_F(InterruptedInstall, RemovalFromTheFirstPointsLeavesNothing) {
+    const std::string manifestPath = m_source + "\\TavUnInst.log";
+    std::string comments;
+    for (int i = 0; i < 40000; ++i)
+        comments += "; a comment line, which placement passes over, long enough to make the log slow to write "
+                    "(" + std::to_string(i) + ")\r\n";
+    const std::string manifest = comments + ReadFileText(manifestPath);
+    WriteFileText(manifestPath, manifest);
+    const std::string log = m_dir + "\\TavUnInst.log";
+    const std::string product = m_dir + "\\Tavlo6.exe";
+    const ULONGLONG productSize = SizeOf(m_source + "\\Tavlo6.exe");
+    const struct {
+        const char* note;
+        std::function<bool()> reached;
+    } points[] = {
+        {"while the install log is being written", [&] { return SizeOf(log) > 0; }},
+        {"just after the install log is written", [&] { return SizeOf(log) >= manifest.size(); }},
+        // The sample release's first two entries: the product, the uninstaller.
+        {"after two entries", [&] { return SizeOf(product) == productSize; }},
+    };
+    for (const auto& point : points) {
+        SCOPED_TRACE(std::string("ended ") + point.note);
+        ASSERT_TRUE(InstallKilledWhen(point.reached)) << "the install ended before it could be stopped";
+        EXPECT_TRUE(FileExists(m_dir + "\\TavUnInst.exe"));
         RemoveAndExpectNothingLeft();
         if (HasFailure()) return;
     }
