@@ -10,6 +10,7 @@
 #include "base/setup_state.h"
 #include "install/file_placement.h"
 #include "install/file_replacement.h"
+#include "install/uninstaller_first.h"
 #include "platform/handles.h"
 #include "platform/processes.h"
 #include "platform/system_calls.h"
@@ -184,6 +185,50 @@ TEST_F(FilePlacement, ManifestLinesPlaceWhatTheyName) {
         EXPECT_EQ(ListTree(g_setup.installDir), expected);
         // The library probe gives every file back its name.
         EXPECT_EQ(ListTree(m_source.path()), m_sourceBefore);
+    }
+}
+
+// The uninstaller before anything else: the first entry that would place
+// it as TavUnInst.exe, by the rules placement applies to it; nothing else.
+TEST_F(FilePlacement, UninstallerFirstCopiesOnlyTheEntryThatPlacesIt) {
+    WriteFileText(m_source / "TavUnInst.exe", "the uninstaller");
+    WriteFileText(m_source / "other.exe", "another program");
+    const struct {
+        const char* note;
+        const char* manifest;
+        bool wow64;
+        const char* placed;  // the source whose bytes it holds; null: none placed
+    } cases[] = {
+        {"a plain name after other entries", "File Copy: a.txt\nMake Dir: data\nFile Copy: TavUnInst.exe\n", true,
+         "TavUnInst.exe"},
+        {"in other letter case", "File Copy: tavuninst.EXE\n", true, "TavUnInst.exe"},
+        {"a rename onto its name comes first", "File Copy: other.exe > TavUnInst.exe\nFile Copy: TavUnInst.exe\n",
+         true, "other.exe"},
+        {"a 64-bit entry on 32-bit Windows", "File Copy x64: TavUnInst.exe\n", false, nullptr},
+        {"a 64-bit entry under WOW64", "File Copy x64: TavUnInst.exe\n", true, "TavUnInst.exe"},
+        {"a pattern is left to placement", "File Copy: *.exe\n", true, nullptr},
+        {"another folder's file of that name", "File Copy: data\\1.dat > data\\TavUnInst.exe\n", true, nullptr},
+        {"no entry for it", "File Copy: a.txt\nFile Overwrite: TavUnInst.exe\n", true, nullptr},
+        {"a missing source", "File Copy: gone.exe > TavUnInst.exe\n", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        TempFolder install;
+        g_setup.installDir = install.path();
+        g_setup.wow64Probe = c.wow64 ? LookUpWow64Probe() : nullptr;
+        g_setup.placedBytes = 0;
+        const std::string manifest = m_source / "TavUnInst.log";
+        WriteFileText(manifest, c.manifest);
+        EXPECT_EQ(PlaceUninstallerFirst(manifest), c.placed != nullptr);
+        DeleteFileA(manifest.c_str());
+        if (c.placed != nullptr) {
+            EXPECT_EQ(ListTree(install.path()), std::vector<std::string>{"TavUnInst.exe"});
+            EXPECT_EQ(ReadFileText(install / "TavUnInst.exe"), ReadFileText(m_source / c.placed));
+        } else {
+            EXPECT_TRUE(ListTree(install.path()).empty());
+        }
+        // Its entry counts the bytes in its turn.
+        EXPECT_EQ(g_setup.placedBytes, 0u);
     }
 }
 
