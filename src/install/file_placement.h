@@ -37,8 +37,9 @@ bool CopyOneFile(const std::string& name, const std::string& sourceFolder,
 // Copies every file that matches pattern (which may begin with a subfolder,
 // separated by "\" or "/") below sourceFolder to the same place below
 // destFolder. Folders that match are passed over; a failed copy fails the
-// walk, which goes on with the other matches. Creates destFolder (and its parents) when something
-// matches, but not the subfolder. Returns the number of files copied.
+// walk, which goes on with the other matches. Creates destFolder (and its
+// parents) when something matches, but not the subfolder. Returns the
+// number of files copied.
 // *failed, when given, is set when a copy of the walk failed, or
 // when nothing was searched because the pattern's folder part leaves
 // sourceFolder or the search path doesn't fit a path buffer. With a

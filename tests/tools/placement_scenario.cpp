@@ -148,6 +148,12 @@ Scenario Generate(uint64_t seed) {
             s.manifest.insert(s.manifest.begin() + random.Below(static_cast<int>(s.manifest.size()) + 1),
                               std::string("File Copy: ") + name);
 
+    // Often the folders come first, as in a careful release, so that an
+    // install may succeed and a single failed entry decides the exit code.
+    // Drawn apart, so that the rest of a seed's scenario stays as it was.
+    Random careful(seed ^ 0x5DEECE66Dull);
+    if (careful.Chance(40))
+        s.manifest.insert(s.manifest.begin(), {"Make Dir: late", "Make Dir: sub", "Make Dir: many", "Make Dir: new"});
     s.earlierInstall = random.Chance(40);
     for (const char* name : kPlanted)
         if (random.Chance(30)) s.planted.push_back(name);
