@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/resource_language.h"
 #include "framework/string_table.h"
 #include "framework/win_app.h"
 #include "platform/dialog_template.h"
@@ -56,8 +57,13 @@ INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LP
 void RunWithProgressWindow(InstallWork work) {
     // Built in memory: the program's templates are the wizard's, and this
     // window has a single text beside what it makes at run time.
+    // In the wizard's font for the run's language: a font without its
+    // script's letters would show them as boxes.
+    std::wstring face = L"MS Sans Serif";
+    WORD points = 8;
+    DialogTemplateFont(LoadDialogTemplate(IDD_SETUP_FRAME), &face, &points);
     platform::DialogTemplate layout(platform::Wide(LoadResString(IDS_APP_TITLE)), kWidth, kHeight,
-                                    L"MS Sans Serif", 8);
+                                    face.c_str(), points);
     layout.AddStatic(SS_CENTER | SS_NOPREFIX, kMargin, kMargin, kWidth - 2 * kMargin, kTextHeight,
                      IDC_WAIT_TEXT, platform::Wide(LoadResString(IDS_INSTALLING)));
     WindowRun run{work, CProgressView(), platform::KernelHandle()};
