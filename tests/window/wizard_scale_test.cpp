@@ -1,8 +1,11 @@
 // The wizard at the screen resolution its prefix is set to: CTest runs this
 // program at 96, 144 and 192 dots per inch (100 %, 150 % and 200 %; the
-// runner sets TAVELON_DPI). On every page no text is cut off by its control,
-// no control overlaps another or leaves its window, and the side picture
-// fills its place: as drawn at 96, smoothed to the larger place above.
+// runner sets TAVELON_DPI), in English and, for the pass through every
+// page, in each other language of the program, with Windows speaking it
+// (TAVELON_LOCALE for the prefix, TAVELON_LANGUAGE its code). On every page
+// no text is cut off by its control, no control overlaps another or leaves
+// its window, and the side picture fills its place: as drawn at 96,
+// smoothed to the larger place above.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +15,12 @@
 #include "installation.h"
 #include "sandbox.h"
 #include "screenshot.h"
+#include "spoken_texts.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
+#include "framework/resource_language.h"
+#include "framework/string_table.h"
+#include "platform/wide_text.h"
 #include "resources/resource.h"
 
 using namespace testing_support;
@@ -32,6 +39,14 @@ constexpr int kLineWidth = 296;
 int PrefixDpi() {
     const char* dpi = getenv("TAVELON_DPI");
     return dpi != nullptr ? atoi(dpi) : 96;
+}
+
+// The language of this program's own resources (the same as setup.exe's)
+// whose code that is; 0 when there is none.
+LANGID LanguageOf(const std::string& code) {
+    for (const platform::Language& l : ResourceLanguages())
+        if (l.code == code) return l.id;
+    return 0;
 }
 
 bool Intersect(const RECT& a, const RECT& b) {
@@ -72,7 +87,46 @@ protected:
     }
 
     WizardRun& wizard() { return *m_wizard; }
-    std::string Shot(const std::string& name) const { return std::to_string(PrefixDpi()) + "dpi-" + name; }
+    std::string Shot(const std::string& name) const {
+        const std::string language = PrefixLanguageCode() == "en" ? "" : PrefixLanguageCode() + "-";
+        return language + std::to_string(PrefixDpi()) + "dpi-" + name;
+    }
+
+    // The wizard speaks the prefix's language: the frame's caption and the
+    // Next button read as that language's template has them.
+    void ExpectSpokenLanguage() {
+        const LANGID language = LanguageOf(PrefixLanguageCode());
+        ASSERT_NE(language, 0) << "no resources for " << PrefixLanguageCode();
+        EXPECT_EQ(WizardRun::Text(wizard().frame()), LoadStringIn(IDS_APP_TITLE, language));
+        if (PrefixLanguageCode() != "en") {
+            EXPECT_NE(WizardRun::Text(wizard().FrameItem(IDOK)), "&Next >") << "still English";
+        }
+    }
+
+    // The finished page's other texts, each set in turn on the control that
+    // shows it: the restart's, the shortcut's and the incomplete install's.
+    void ExpectEveryFinishedTextFits() {
+        const LANGID language = LanguageOf(PrefixLanguageCode());
+        const struct {
+            int control;
+            UINT text;
+        } finished[] = {
+            {IDC_READY_TEXT, IDS_INSTALLED_AFTER_RESTART}, {IDC_READY_HINT, IDS_RESTART_BEFORE_RUN},
+            {IDC_READY_HINT, IDS_START_FROM_SHORTCUT},     {IDC_READY_TEXT, IDS_INSTALL_INCOMPLETE},
+            {IDC_READY_HINT, IDS_ENTRIES_NOT_PLACED},      {IDC_READY_HINT, IDS_INSTALL_NOT_RECORDED},
+        };
+        for (const auto& f : finished) {
+            std::string text = LoadStringIn(f.text, language);
+            if (text.empty()) text = LoadStringIn(f.text, platform::kEnglish);
+            const size_t number = text.find("%d");
+            if (number != std::string::npos) text.replace(number, 2, "9999");
+            const std::wstring wide = platform::Wide(text);
+            ASSERT_TRUE(SendMessageTimeoutW(wizard().PageItem(f.control), WM_SETTEXT, 0,
+                                            reinterpret_cast<LPARAM>(wide.c_str()), SMTO_NORMAL,
+                                            kWizardDeadline, nullptr));
+            ExpectLaidOut("9-finished, string " + std::to_string(f.text));
+        }
+    }
 
     // The frame's shown controls and its page's: each text fits its
     // control, no two controls overlap (but for those inside a group box),
@@ -150,6 +204,7 @@ TEST_F(WizardScale, EveryPageFitsItsTexts) {
         {kWelcomePage, "1-welcome"}, {kAgreementPage, "2-agreement"}, {kDestinationPage, "3-destination"},
         {kGroupPage, "5-group"},     {kReadyPage, "7-ready"},
     };
+    ExpectSpokenLanguage();
     for (const auto& p : pages) {
         ASSERT_TRUE(NextTo(wizard(), p.step)) << p.name;
         ExpectLaidOut(p.name);
@@ -168,6 +223,7 @@ TEST_F(WizardScale, EveryPageFitsItsTexts) {
     ASSERT_TRUE(wizard().Sync());
     ExpectLaidOut("9-finished");
     wizard().SaveScreenshot(Shot("9-finished"));
+    ExpectEveryFinishedTextFits();
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
     EXPECT_TRUE(wizard().WaitForEnd());
 }
