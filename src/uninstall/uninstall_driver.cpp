@@ -10,7 +10,7 @@
 #include "base/exit_codes.h"
 #include "base/product.h"
 #include "base/setup_state.h"
-#include "framework/resource_language.h"
+#include "base/command_line.h"
 #include "platform/argument_quoting.h"
 #include "platform/deferred_ops.h"
 #include "platform/format_text.h"
@@ -135,9 +135,10 @@ int StartUninstall(bool waitForRemoval) {
     }
     if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
     if (g_setup.quiet) commandLine += std::string(" ") + kQuietSwitch;
-    // The copy speaks as the uninstaller does: the installation's language
-    // is gone from the registry by the time the copy shows its message.
-    commandLine += std::string(" ") + kLanguageSwitch + ' ' + platform::QuoteArgument(ResourceLanguageCode());
+    // The copy reads the installation's language itself, as it starts and
+    // before it removes it; a language the person named goes on with it.
+    const std::string language = LanguageArgument(AllProcessArgs());
+    if (!language.empty()) commandLine += std::string(" ") + kLanguageSwitch + ' ' + platform::QuoteArgument(language);
     // The copy appends to the same log, named in full.
     if (runlog::Active())
         commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteArgument(runlog::Path());
