@@ -16,10 +16,11 @@ namespace {
 
 // The window's layout, in dialog units.
 constexpr short kWidth = 220;
-constexpr short kHeight = 56;
+// The text has room for two lines: in some languages it runs on.
+constexpr short kHeight = 66;
 constexpr short kMargin = 8;
-constexpr short kTextHeight = 10;
-constexpr short kBarTop = 22;
+constexpr short kTextHeight = 20;
+constexpr short kBarTop = 32;
 
 struct WindowRun {
     InstallWork work;

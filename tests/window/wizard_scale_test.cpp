@@ -20,6 +20,7 @@
 #include "wizard_states.h"
 #include "framework/resource_language.h"
 #include "framework/string_table.h"
+#include "platform/language_choice.h"
 #include "platform/wide_text.h"
 #include "resources/resource.h"
 
@@ -97,6 +98,8 @@ protected:
     void ExpectSpokenLanguage() {
         const LANGID language = LanguageOf(PrefixLanguageCode());
         ASSERT_NE(language, 0) << "no resources for " << PrefixLanguageCode();
+        EXPECT_EQ((GetWindowLongW(wizard().frame(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, RightToLeft())
+            << "the frame mirrored in a language read from the right, and only there";
         EXPECT_EQ(WizardRun::Text(wizard().frame()), LoadStringIn(IDS_APP_TITLE, language));
         if (PrefixLanguageCode() != "en") {
             EXPECT_NE(WizardRun::Text(wizard().FrameItem(IDOK)), "&Next >") << "still English";
@@ -172,6 +175,58 @@ protected:
             }
     }
 
+    // A message box or the browser the wizard shows: each of its texts fits
+    // its control and no two of its controls overlap; a picture of it.
+    void ExpectWindowLaidOut(HWND window, const std::string& name) {
+        SCOPED_TRACE("window: " + name + " at " + std::to_string(PrefixDpi()) + " dpi");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, RightToLeft())
+            << "mirrored in a language read from the right, and only there";
+        const std::vector<Control> controls = m_measures->Measure(window);
+        ASSERT_FALSE(controls.empty()) << "the window answered no measurement";
+        for (const Control& c : controls) {
+            SCOPED_TRACE(Describe(c) + " at " + RectText(c.rect));
+            EXPECT_LE(c.needed.cx, c.client.cx) << "the text is cut off on the right";
+            EXPECT_LE(c.needed.cy, c.client.cy) << "the text is cut off at the bottom";
+        }
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                if (Intersect(controls[i].rect, controls[j].rect) && !IsGroupBox(controls[i]) &&
+                    !IsGroupBox(controls[j]))
+                    ADD_FAILURE() << Describe(controls[i]) << " overlaps " << Describe(controls[j]);
+        wizard().SaveScreenshot(Shot(name));
+    }
+
+    static bool RightToLeft() { return platform::ReadsRightToLeft(LanguageOf(PrefixLanguageCode())); }
+
+    // The windows the pages open, each shown, measured, pictured and closed
+    // as a person leaves it: the question of Cancel, the browser of Browse
+    // and the group page's error.
+    void VisitCancelQuestion() {
+        wizard().PostClick(wizard().FrameItem(IDCANCEL));
+        const HWND box = wizard().WaitForMessageBox();
+        ExpectWindowLaidOut(box, "cancel-question");
+        ASSERT_TRUE(wizard().Answer(box, IDNO));
+    }
+    void VisitBrowser() {
+        wizard().PostClick(wizard().PageItem(IDC_BROWSE));
+        const HWND browser = wizard().WaitForBrowser();
+        ASSERT_NE(browser, nullptr) << "no browser";
+        // Wine's own dialog, in Wine's words for the language: pictured only.
+        wizard().SaveScreenshot(Shot("4-browse"));
+        ASSERT_TRUE(wizard().CloseBrowser(browser, IDCANCEL));
+    }
+    void VisitGroupError() {
+        const HWND edit = wizard().PageItem(IDC_GROUP_NAME);
+        const std::string name = WizardRun::Text(edit);
+        ASSERT_TRUE(wizard().Type(edit, "ab"));
+        wizard().PostClick(wizard().FrameItem(IDOK));
+        const HWND box = wizard().WaitForMessageBox();
+        ExpectWindowLaidOut(box, "6-group-error");
+        ASSERT_TRUE(wizard().Answer(box, IDOK));
+        ASSERT_TRUE(wizard().Type(edit, name));
+    }
+
     // The measurement sees a text cut off: the version text of the welcome
     // page, its control made a third as high and half as wide, needs more
     // room than it has. (The page is left next, and built anew if it comes
@@ -209,7 +264,12 @@ TEST_F(WizardScale, EveryPageFitsItsTexts) {
         ASSERT_TRUE(NextTo(wizard(), p.step)) << p.name;
         ExpectLaidOut(p.name);
         wizard().SaveScreenshot(Shot(p.name));
-        if (p.step == kWelcomePage) ExpectCutTextSeen();
+        if (p.step == kWelcomePage) {
+            VisitCancelQuestion();
+            ExpectCutTextSeen();
+        }
+        if (p.step == kDestinationPage) VisitBrowser();
+        if (p.step == kGroupPage) VisitGroupError();
     }
     {
         InstallHold hold(wizard());
