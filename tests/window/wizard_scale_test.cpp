@@ -107,8 +107,16 @@ protected:
     }
 
     // The finished page's other texts, each set in turn on the control that
-    // shows it: the restart's, the shortcut's and the incomplete install's.
+    // shows it: the restart's, the shortcut's and the incomplete install's;
+    // and the wait text of the install, shown again for its measure (the
+    // held install measures nothing; the -passive window gives the same text
+    // a control as wide and as high).
     void ExpectEveryFinishedTextFits() {
+        const HWND wait = wizard().PageItem(IDC_WAIT_TEXT);
+        ShowWindow(wait, SW_SHOWNA);
+        ASSERT_TRUE(wizard().Sync());
+        ExpectLaidOut("8-installing, its wait text");
+        ShowWindow(wait, SW_HIDE);
         const LANGID language = LanguageOf(PrefixLanguageCode());
         const struct {
             int control;
