@@ -12,6 +12,11 @@ BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR lis
     return TRUE;
 }
 
+BOOL CALLBACK ReadFromTheRight(HWND control, LPARAM) {
+    SetWindowLongW(control, GWL_EXSTYLE, GetWindowLongW(control, GWL_EXSTYLE) | WS_EX_RTLREADING);
+    return TRUE;
+}
+
 // Steps over a name or ordinal of a dialog template; null past end.
 const WORD* SkipNameOrOrdinal(const WORD* at, const WORD* end) {
     if (at >= end) return nullptr;
@@ -44,6 +49,15 @@ LANGID ResourceLanguage() { return g_language.id; }
 const std::string& ResourceLanguageCode() { return g_language.code; }
 
 bool ResourceLanguageIsRightToLeft() { return platform::ReadsRightToLeft(g_language.id); }
+
+void SetLanguageReadingOrder(HWND dialog) {
+    // A mirrored window only moves its controls: their texts still read
+    // from the left (a sentence's full stop, a button's arrow on the wrong
+    // side) unless each is told to read from the right.
+    if (!ResourceLanguageIsRightToLeft() || dialog == nullptr) return;
+    ReadFromTheRight(dialog, 0);
+    EnumChildWindows(dialog, ReadFromTheRight, 0);
+}
 
 HRSRC FindResourceIn(LPCWSTR type, UINT id, LANGID language) {
     return FindResourceExW(ResourceModule(), type, MAKEINTRESOURCEW(id), language);

@@ -28,6 +28,10 @@ const std::string& ResourceLanguageCode();
 // Whether the run's language reads right to left.
 bool ResourceLanguageIsRightToLeft();
 
+// In a language read right to left: dialog and each control in it read
+// their texts from the right (WS_EX_RTLREADING). Nothing otherwise.
+void SetLanguageReadingOrder(HWND dialog);
+
 // The resource of type and id in the run's language, else in English, else
 // in whatever language the module holds it; null when there is none.
 HRSRC FindLanguageResource(LPCWSTR type, UINT id);

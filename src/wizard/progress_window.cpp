@@ -33,6 +33,7 @@ INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LP
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         WindowRun& run = *reinterpret_cast<WindowRun*>(lParam);
         run.progress.Create(window, kMargin, kBarTop, kWidth - 2 * kMargin);
+        SetLanguageReadingOrder(window);
         run.thread = StartInstallThread(window, run.work);
         return FALSE;  // nothing to type into: no focus
     }

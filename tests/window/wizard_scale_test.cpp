@@ -50,6 +50,17 @@ LANGID LanguageOf(const std::string& code) {
     return 0;
 }
 
+struct ReadingWalk {
+    bool rightToLeft;
+    int wrong;
+};
+
+BOOL CALLBACK CountWrongReading(HWND child, LPARAM lParam) {
+    ReadingWalk& walk = *reinterpret_cast<ReadingWalk*>(lParam);
+    walk.wrong += ((GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0) != walk.rightToLeft;
+    return TRUE;
+}
+
 bool Intersect(const RECT& a, const RECT& b) {
     RECT both;
     return IntersectRect(&both, &a, &b) != 0;
@@ -100,6 +111,10 @@ protected:
         ASSERT_NE(language, 0) << "no resources for " << PrefixLanguageCode();
         EXPECT_EQ((GetWindowLongW(wizard().frame(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, RightToLeft())
             << "the frame mirrored in a language read from the right, and only there";
+        // Each text of the frame and its page reads from the right there.
+        ReadingWalk walk = {RightToLeft(), 0};
+        EnumChildWindows(wizard().frame(), CountWrongReading, reinterpret_cast<LPARAM>(&walk));
+        EXPECT_EQ(walk.wrong, 0) << "controls whose reading order isn't the language's";
         EXPECT_EQ(WizardRun::Text(wizard().frame()), LoadStringIn(IDS_APP_TITLE, language));
         if (PrefixLanguageCode() != "en") {
             EXPECT_NE(WizardRun::Text(wizard().FrameItem(IDOK)), "&Next >") << "still English";
