@@ -107,6 +107,8 @@ def script(payload_dir, compression, installer):
         '  IntFmt $R4 "%02u" $R4',
         '  WriteRegStr HKLM "%s" "AllUsers" "B"' % PRODUCT_KEY,
         '  WriteRegStr HKLM "%s" "Path" "$INSTDIR"' % PRODUCT_KEY,
+        # The language setup.exe spoke: English, in the benchmark's prefix.
+        '  WriteRegStr HKLM "%s" "Language" "en"' % PRODUCT_KEY,
         r'  WriteRegStr HKLM "%s" "" "$INSTDIR\Tavlo6.exe"' % APP_PATH_KEY,
         '  WriteRegStr HKLM "%s" "Contact" "Support"' % UNINSTALL_KEY,
         '  WriteRegStr HKLM "%s" "DisplayName" "Tavelon 6"' % UNINSTALL_KEY,

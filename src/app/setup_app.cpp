@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/removal_guard.h"
+#include "app/run_language.h"
 #include "base/command_line.h"
 #include "base/exit_codes.h"
 #include "base/setup_state.h"
@@ -171,11 +172,13 @@ std::string InstanceQuestion(int others) {
 
 BOOL CSetupApp::InitInstance() {
     const ArgList args = ProcessArgs();
-    runlog::Start(LogFileArgument(AllProcessArgs()));
+    const ArgList allArgs = AllProcessArgs();
+    runlog::Start(LogFileArgument(allArgs));
     g_setup.quiet = ScanQuiet(args);
     g_setup.silent = ScanSilent(args) || g_setup.quiet;
     if (IsSelfDeleteMode(args)) {
         LogRunStart("self-deleting copy");
+        ChooseRunLanguage(LanguageArgument(allArgs), true);
         // The mode deletes its own file at the next restart: only a copy the
         // uninstaller made may take it, never a setup.exe started by hand.
         if (!IsTemporaryCopyPath(ModulePath())) {
@@ -197,10 +200,11 @@ BOOL CSetupApp::InitInstance() {
 
     m_hInstance = GetModuleHandleW(nullptr);
     SetResourceModule(m_hInstance);
-    const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
 
     const bool installer = IsInstallerRole(args, ModulePath());
     LogRunStart(installer ? "installer" : "uninstaller");
+    ChooseRunLanguage(LanguageArgument(allArgs), !installer);
+    const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
     // Before the question and the closing of instances: refused, nothing
     // at all has changed.
     if (!installer && !IsRemovableInstallation(ModulePath(), ModulePath())) {

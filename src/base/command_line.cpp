@@ -51,27 +51,40 @@ std::string InstallFolderOf(const std::string& uninstallerPath) {
 
 namespace {
 constexpr char kLogSwitch[] = "-log";
-constexpr char kWaitSwitch[] = "-wait";
-constexpr char kWaiterSwitch[] = "-waiter";
-}  // namespace
+constexpr char kLanguageSwitch[] = "-lang";
 
-std::string LogFileArgument(const ArgList& args) {
+// The argument after the first switch from position 1 on.
+std::string ValueOf(const ArgList& args, const char* name) {
     for (size_t i = 1; i + 1 < args.size(); ++i)
-        if (platform::EqualsNoCase(args[i], kLogSwitch)) return args[i + 1];
+        if (platform::EqualsNoCase(args[i], name)) return args[i + 1];
     return std::string();
 }
 
-ArgList WithoutLogSwitch(const ArgList& args) {
+// args without any switch of that name and the argument after it.
+ArgList WithoutPair(const ArgList& args, const char* name) {
     ArgList kept;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (i > 0 && platform::EqualsNoCase(args[i], kLogSwitch)) {
-            ++i;  // its file name goes with it
+        if (i > 0 && platform::EqualsNoCase(args[i], name)) {
+            ++i;  // its value goes with it
             continue;
         }
         kept.push_back(args[i]);
     }
     return kept;
 }
+constexpr char kWaitSwitch[] = "-wait";
+constexpr char kWaiterSwitch[] = "-waiter";
+}  // namespace
+
+std::string LogFileArgument(const ArgList& args) { return ValueOf(args, kLogSwitch); }
+
+ArgList WithoutLogSwitch(const ArgList& args) { return WithoutPair(args, kLogSwitch); }
+
+std::string LanguageArgument(const ArgList& args) {
+    return ValueOf(WithoutLogSwitch(args), kLanguageSwitch);
+}
+
+ArgList WithoutLanguageSwitch(const ArgList& args) { return WithoutPair(args, kLanguageSwitch); }
 
 bool WaitRequested(const ArgList& args) {
     for (size_t i = 1; i < args.size(); ++i)
@@ -175,4 +188,4 @@ ArgList SplitCommandLine(const std::string& line) {
 
 ArgList AllProcessArgs() { return SplitCommandLine(platform::Narrow(GetCommandLineW())); }
 
-ArgList ProcessArgs() { return WithoutLogSwitch(AllProcessArgs()); }
+ArgList ProcessArgs() { return WithoutLanguageSwitch(WithoutLogSwitch(AllProcessArgs())); }

@@ -48,6 +48,17 @@ std::string LogFileArgument(const ArgList& args);
 // args without any "-log" and the argument after it.
 ArgList WithoutLogSwitch(const ArgList& args);
 
+// "-lang" (any case) takes the next argument as the code of the language
+// the program speaks ("de", "pt-BR"). Like "-log", each pair is invisible
+// to the other switches.
+
+// The argument after the first "-lang" from position 1 on; empty when there
+// is none.
+std::string LanguageArgument(const ArgList& args);
+
+// args without any "-lang" and the argument after it.
+ArgList WithoutLanguageSwitch(const ArgList& args);
+
 // "-wait" (any case) at any position from 1 on: the uninstaller waits for
 // its temporary copy to finish the removal.
 bool WaitRequested(const ArgList& args);
@@ -76,8 +87,8 @@ unsigned long WaiterRestartEvent(const ArgList& args);
 ArgList SplitCommandLine(const std::string& line);
 
 // The process's own arguments, from its UTF-16 command line split by
-// SplitCommandLine, without the "-log" pair (WithoutLogSwitch).
+// SplitCommandLine, without the "-log" and "-lang" pairs.
 ArgList ProcessArgs();
 
-// All of the process's own arguments, the "-log" pair included.
+// All of the process's own arguments, the "-log" and "-lang" pairs included.
 ArgList AllProcessArgs();

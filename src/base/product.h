@@ -13,6 +13,10 @@ constexpr const char kSettingsFile[] = "Tavlo6.ini";
 constexpr const char kHelpSuffix[] = "\\Tavlo6Man.chm";
 constexpr const char kReadmeSuffix[] = "\\readme.txt";
 constexpr const char kAgreementFile[] = "agreement.txt";
+// A language's own agreement: the stem, ".", the language's code, the
+// extension ("agreement.de.txt").
+constexpr const char kAgreementStem[] = "agreement";
+constexpr const char kAgreementExtension[] = ".txt";
 constexpr const char kUninstallerSuffix[] = "\\TavUnInst.exe";
 constexpr const char kLogName[] = "TavUnInst.log";
 constexpr const char kLogSuffix[] = "\\TavUnInst.log";
@@ -31,6 +35,9 @@ constexpr const char kPathValue[] = "Path";
 constexpr const char kAllUsersValue[] = "AllUsers";
 constexpr const char kAllUsersYes[] = "B";
 constexpr const char kAllUsersNo[] = "A";
+// The code of the language the installation was made in ("de", "pt-BR"):
+// its uninstaller speaks it.
+constexpr const char kLanguageValue[] = "Language";
 constexpr const char kAppPathKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavlo6.exe";
 constexpr const char kAppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";
 constexpr const char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavelon 6";

@@ -1,5 +1,6 @@
 #include "framework/dialog.h"
 
+#include "framework/resource_language.h"
 #include "framework/win_app.h"
 #include "platform/wide_text.h"
 
@@ -17,8 +18,12 @@ CDialog::~CDialog() {
 
 INT_PTR CDialog::DoModal() {
     m_modal = true;
-    INT_PTR r = DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(m_templateId),
-                                ParentHandle(m_parent), DialogProc, reinterpret_cast<LPARAM>(this));
+    // By the template's own language, not the thread's (the system's
+    // choice, which DialogBoxParam would take).
+    const DLGTEMPLATE* layout = LoadDialogTemplate(m_templateId);
+    INT_PTR r = layout != nullptr ? DialogBoxIndirectParamW(ResourceModule(), layout, ParentHandle(m_parent),
+                                                            DialogProc, reinterpret_cast<LPARAM>(this))
+                                  : -1;
     m_modal = false;
     m_hWnd = nullptr;
     return r;
@@ -27,8 +32,10 @@ INT_PTR CDialog::DoModal() {
 bool CDialog::Create(UINT templateId, CWnd* parent) {
     m_templateId = templateId;
     m_parent = parent;
-    HWND h = CreateDialogParamW(ResourceModule(), MAKEINTRESOURCEW(templateId),
-                                ParentHandle(parent), DialogProc, reinterpret_cast<LPARAM>(this));
+    const DLGTEMPLATE* layout = LoadDialogTemplate(templateId);
+    HWND h = layout != nullptr ? CreateDialogIndirectParamW(ResourceModule(), layout, ParentHandle(parent),
+                                                            DialogProc, reinterpret_cast<LPARAM>(this))
+                               : nullptr;
     return h != nullptr;
 }
 
@@ -130,6 +137,7 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         self->m_hWnd = hwnd;
         if (self->m_modal && self->m_parent == nullptr) self->CenterOnScreen();
+        SetLanguageReadingOrder(hwnd);
         return self->OnInitDialog();
     }
     self = reinterpret_cast<CDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));

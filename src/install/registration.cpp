@@ -7,6 +7,7 @@
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "base/version.h"
+#include "framework/resource_language.h"
 #include "framework/string_table.h"
 #include "platform/format_text.h"
 #include "platform/registry_access.h"
@@ -18,6 +19,8 @@ void RegisterProduct() {
         WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kAllUsersValue,
                        g_setup.allUsers ? product::kAllUsersYes : product::kAllUsersNo);
     written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kPathValue, dir);
+    written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kLanguageValue,
+                              ResourceLanguageCode());
     written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kAppPathKey, nullptr,
                               dir + product::kMainExeSuffix);
 
@@ -30,7 +33,7 @@ void RegisterProduct() {
         std::string data;
     } uninstallEntry[] = {
         {"Contact", "Support"},
-        {"DisplayName", LoadResString(IDS_PRODUCT_NAME)},
+        {"DisplayName", LoadEnglishString(IDS_PRODUCT_NAME)},
         {"DisplayVersion", DisplayVersionText(g_setup.version)},
         {"Publisher", product::kPublisher},
         {"UninstallString", uninstaller},

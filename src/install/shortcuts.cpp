@@ -53,7 +53,7 @@ std::string WithoutQuotes(const std::string& target) {
 }
 
 std::string LinkPath(const std::string& folder, UINT nameId) {
-    return folder + "\\" + LoadResString(nameId) + ".lnk";
+    return folder + "\\" + LoadEnglishString(nameId) + ".lnk";
 }
 
 std::string InstalledFile(const char* suffix) { return g_setup.installDir + suffix; }

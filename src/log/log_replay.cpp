@@ -97,7 +97,7 @@ bool DeleteProductFile(const std::string& path, bool atRestart) {
 std::vector<std::string> GroupShortcutNames() {
     std::vector<std::string> names;
     for (UINT id : {IDS_PRODUCT_NAME, IDS_HELP_LINK, IDS_README_LINK, IDS_UNINSTALL_LINK})
-        names.push_back(LoadResString(id) + kShortcutExtension);
+        names.push_back(LoadEnglishString(id) + kShortcutExtension);
     return names;
 }
 

@@ -37,6 +37,8 @@
 #define IDS_README_LINK 102
 #define IDS_UNINSTALL_LINK 104
 #define IDS_APP_TITLE 57344
+// Each language file's code for it ("de", "pt-BR"), as "-lang" takes it.
+#define IDS_LANGUAGE_CODE 57345
 
 #define IDB_SIDE_ART 101
 #define IDI_PROGRAM 102

@@ -10,6 +10,7 @@
 #include "base/exit_codes.h"
 #include "base/product.h"
 #include "base/setup_state.h"
+#include "base/command_line.h"
 #include "platform/argument_quoting.h"
 #include "platform/deferred_ops.h"
 #include "platform/format_text.h"
@@ -29,6 +30,7 @@ constexpr const char kSelfDeleteSwitch[] = "-delself";
 constexpr const char kSilentSwitch[] = "-s";
 constexpr const char kQuietSwitch[] = "-quiet";
 constexpr const char kLogSwitch[] = "-log";
+constexpr const char kLanguageSwitch[] = "-lang";
 
 // The copy's own folder in the temporary folder: "tav" and eight hex digits.
 constexpr size_t kCopyFolderChars = 11;
@@ -133,6 +135,10 @@ int StartUninstall(bool waitForRemoval) {
     }
     if (g_setup.silent) commandLine += std::string(" ") + kSilentSwitch;
     if (g_setup.quiet) commandLine += std::string(" ") + kQuietSwitch;
+    // The copy reads the installation's language itself, as it starts and
+    // before it removes it; a language the person named goes on with it.
+    const std::string language = LanguageArgument(AllProcessArgs());
+    if (!language.empty()) commandLine += std::string(" ") + kLanguageSwitch + ' ' + platform::QuoteArgument(language);
     // The copy appends to the same log, named in full.
     if (runlog::Active())
         commandLine += std::string(" ") + kLogSwitch + ' ' + platform::QuoteArgument(runlog::Path());

@@ -5,6 +5,7 @@
 
 #include "base/product.h"
 #include "base/setup_state.h"
+#include "framework/resource_language.h"
 #include "log/install_log.h"
 #include "platform/paths.h"
 #include "resources/resource.h"
@@ -26,7 +27,7 @@ void CAgreementDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CAgreementDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_agreementText = ReadAgreementText(AgreementPath(ModuleFolder()).c_str());
+    m_agreementText = ReadAgreementText(AgreementPath(ModuleFolder(), ResourceLanguageCode()).c_str());
     UpdateData(false);
     m_agreementEdit.SetSel(-1, 0);
     m_agreementEdit.ScrollCaret();
@@ -60,9 +61,20 @@ std::string ReadAgreementText(const char* path) {
     return shown;
 }
 
-std::string AgreementPath(const std::string& setupFolder) {
+std::string AgreementFileName(const std::string& languageCode) {
+    if (languageCode.empty()) return product::kAgreementFile;
+    return std::string(product::kAgreementStem) + "." + languageCode + product::kAgreementExtension;
+}
+
+std::string AgreementPath(const std::string& setupFolder, const std::string& languageCode) {
     // A file browser makes the program's folder the current one; a prompt
     // or a shortcut elsewhere leaves another, where the file isn't.
+    if (!languageCode.empty()) {
+        const std::string own = AgreementFileName(languageCode);
+        if (platform::PathExists(own)) return own;
+        if (!setupFolder.empty() && platform::PathExists(platform::JoinPath(setupFolder, own)))
+            return platform::JoinPath(setupFolder, own);
+    }
     if (platform::PathExists(product::kAgreementFile) || setupFolder.empty())
         return product::kAgreementFile;
     return platform::JoinPath(setupFolder, product::kAgreementFile);

@@ -25,6 +25,13 @@ private:
 // when it can't be read.
 std::string ReadAgreementText(const char* path);
 
-// "agreement.txt" by its bare name when the current folder holds it (or
-// setupFolder is empty), else in setupFolder.
-std::string AgreementPath(const std::string& setupFolder);
+// The agreement in the language whose code is languageCode:
+// "agreement.CODE.txt" ("agreement.de.txt") when there is one, else
+// "agreement.txt"; each by its bare name when the current folder holds it
+// (or setupFolder is empty), else in setupFolder. The current folder's
+// file of the language comes first, then setupFolder's, then the plain
+// file of either.
+std::string AgreementPath(const std::string& setupFolder, const std::string& languageCode = std::string());
+
+// "agreement.CODE.txt" for the code; "agreement.txt" for an empty one.
+std::string AgreementFileName(const std::string& languageCode);

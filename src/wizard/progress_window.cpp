@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "framework/resource_language.h"
 #include "framework/string_table.h"
 #include "framework/win_app.h"
 #include "platform/dialog_template.h"
@@ -15,10 +16,11 @@ namespace {
 
 // The window's layout, in dialog units.
 constexpr short kWidth = 220;
-constexpr short kHeight = 56;
+// The text has room for two lines: in some languages it runs on.
+constexpr short kHeight = 66;
 constexpr short kMargin = 8;
-constexpr short kTextHeight = 10;
-constexpr short kBarTop = 22;
+constexpr short kTextHeight = 20;
+constexpr short kBarTop = 32;
 
 struct WindowRun {
     InstallWork work;
@@ -31,6 +33,7 @@ INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LP
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         WindowRun& run = *reinterpret_cast<WindowRun*>(lParam);
         run.progress.Create(window, kMargin, kBarTop, kWidth - 2 * kMargin);
+        SetLanguageReadingOrder(window);
         run.thread = StartInstallThread(window, run.work);
         return FALSE;  // nothing to type into: no focus
     }
@@ -56,8 +59,13 @@ INT_PTR CALLBACK ProgressWindowProc(HWND window, UINT message, WPARAM wParam, LP
 void RunWithProgressWindow(InstallWork work) {
     // Built in memory: the program's templates are the wizard's, and this
     // window has a single text beside what it makes at run time.
+    // In the wizard's font for the run's language: a font without its
+    // script's letters would show them as boxes.
+    std::wstring face = L"MS Sans Serif";
+    WORD points = 8;
+    DialogTemplateFont(LoadDialogTemplate(IDD_SETUP_FRAME), &face, &points);
     platform::DialogTemplate layout(platform::Wide(LoadResString(IDS_APP_TITLE)), kWidth, kHeight,
-                                    L"MS Sans Serif", 8);
+                                    face.c_str(), points);
     layout.AddStatic(SS_CENTER | SS_NOPREFIX, kMargin, kMargin, kWidth - 2 * kMargin, kTextHeight,
                      IDC_WAIT_TEXT, platform::Wide(LoadResString(IDS_INSTALLING)));
     WindowRun run{work, CProgressView(), platform::KernelHandle()};

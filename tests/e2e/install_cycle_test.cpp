@@ -33,6 +33,7 @@ struct Registered {
 };
 const Registered kRegistered[] = {
     {expected::kProductKey, "AllUsers"},      {expected::kProductKey, "Path"},
+    {expected::kProductKey, "Language"},
     {expected::kAppPathKey, ""},              {expected::kUninstallKey, "Contact"},
     {expected::kUninstallKey, "DisplayName"}, {expected::kUninstallKey, "DisplayVersion"},
     {expected::kUninstallKey, "Publisher"},   {expected::kUninstallKey, "UninstallString"},

@@ -26,16 +26,17 @@ bool IsClass(HWND window, const char* name) {
 }
 
 // The text's size laid out by DrawText with format, in width (0: no limit
-// but the text's own lines).
-SIZE Laid(HDC dc, const char* text, int width, UINT format) {
+// but the text's own lines). Wide, as the controls draw it: a text of
+// another script than the code page's is measured with its own letters.
+SIZE Laid(HDC dc, const wchar_t* text, int width, UINT format) {
     RECT r = {0, 0, width, 0};
-    DrawTextA(dc, text, -1, &r, format | DT_CALCRECT);
+    DrawTextW(dc, text, -1, &r, format | DT_CALCRECT);
     SIZE s = {r.right - r.left, r.bottom - r.top};
     return s;
 }
 
 // The room the text of control needs, as the control draws it.
-SIZE Needed(HWND control, const char* text, HDC dc) {
+SIZE Needed(HWND control, const wchar_t* text, HDC dc) {
     SIZE none = {0, 0};
     if (text[0] == '\0') return none;
     const DWORD style = GetWindowLongA(control, GWL_STYLE);
@@ -94,12 +95,22 @@ void Measure(HWND control, Table* table) {
     GetClientRect(control, &client);
     c.client.cx = client.right;
     c.client.cy = client.bottom;
-    char text[1024] = "";
-    GetWindowTextA(control, text, sizeof text);
-    lstrcpynA(c.text, text, sizeof c.text);
+    wchar_t text[1024] = L"";
+    GetWindowTextW(control, text, 1024);
+    // The start of the text in UTF-8, cut at a whole character.
+    char utf8[sizeof c.text * 2] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    utf8[sizeof utf8 - 1] = '\0';
+    size_t length = strlen(utf8);
+    if (length >= sizeof c.text) {
+        length = sizeof c.text - 1;
+        while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+    }
+    memcpy(c.text, utf8, length);
+    c.text[length] = '\0';
     HDC dc = GetDC(control);
     if (dc == nullptr) return;
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
     HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
     TEXTMETRICA tm;
     if (GetTextMetricsA(dc, &tm)) c.fontHeight = tm.tmHeight;

@@ -26,7 +26,7 @@ struct Control {
                          // with what it draws beside it (a check box's box);
                          // 0 x 0 for a control whose text is not measured
     int fontHeight;      // the control's font, its cell height in pixels
-    char text[160];      // the start of the text
+    char text[160];      // the start of the text, UTF-8
 };
 
 struct Table {

@@ -14,10 +14,15 @@ ensure_wine_template "$template"
 
 # One prefix per test case: name it after the program, its arguments and
 # the screen resolution it runs at.
-key=$(printf '%s\0' "${TAVELON_DPI:-}" "$@" | md5sum | cut -c1-12)
+key=$(printf '%s\0' "${TAVELON_DPI:-}" "${TAVELON_LOCALE:-}" "$@" | md5sum | cut -c1-12)
 prefix=$build/wine/run/$(basename "$1" .exe)-$key
 clone_wine_prefix "$template" "$prefix"
 export WINEPREFIX=$prefix
+
+# With TAVELON_LOCALE (such as de_DE.UTF-8) every program of the prefix
+# runs with that user interface language and code page: Wine takes both
+# from LC_ALL, per process, whether or not the locale is generated here.
+[ -z "${TAVELON_LOCALE:-}" ] || export LC_ALL=$TAVELON_LOCALE
 
 # Where the tests find the build's artefacts, as Windows paths.
 export TAVELON_RELEASE=$(winpath "$build/release")

@@ -5,6 +5,7 @@
 #include "expected.h"
 #include "instance_helpers.h"
 #include "screenshot.h"
+#include "spoken_texts.h"
 #include "resources/resource.h"
 
 namespace testing_support {
@@ -81,18 +82,17 @@ void ExpectFrameState(const WizardRun& wizard, WizardStep step, bool justEntered
     const bool installed = step >= kInstalling;
 
     EXPECT_EQ(ShownPage(wizard), step >= kReadyPage ? kReadyPage : static_cast<int>(step));
-    EXPECT_EQ(wizard.Caption(), agreement ? expected::kAgreementCaption : expected::kCaption);
+    const FrameTexts& texts = SpokenFrameTexts();
+    EXPECT_EQ(wizard.Caption(), agreement ? texts.agreementCaption : texts.caption);
     EXPECT_EQ(WizardRun::Shown(picture), !agreement);
 
     EXPECT_EQ(WizardRun::Shown(back), step != kWelcomePage);
     EXPECT_EQ(WizardRun::Enabled(back), !installed);
     EXPECT_TRUE(WizardRun::Shown(next));
-    EXPECT_EQ(WizardRun::Text(next), agreement ? expected::kYesButton
-                                     : step == kFinishedPage ? expected::kFinishButton
-                                                              : expected::kNextButton);
+    EXPECT_EQ(WizardRun::Text(next), agreement ? texts.yes : step == kFinishedPage ? texts.finish : texts.next);
     EXPECT_EQ(WizardRun::Enabled(next), step != kInstalling);
     EXPECT_TRUE(WizardRun::Shown(cancel));
-    EXPECT_EQ(WizardRun::Text(cancel), agreement ? expected::kNoButton : expected::kCancelButton);
+    EXPECT_EQ(WizardRun::Text(cancel), agreement ? texts.no : texts.cancel);
     EXPECT_EQ(WizardRun::Enabled(cancel), !installed);
     // The focus is left alone on the agreement page, and nowhere while the
     // buttons are disabled.
@@ -103,17 +103,24 @@ void ExpectFrameState(const WizardRun& wizard, WizardStep step, bool justEntered
     // The page: beside the picture, level with its top, 4 pixels to its
     // right; the agreement page in the picture's place, at (4, 4) of the
     // frame's client area.
+    // Mirrored (a language read right to left), the client area's origin
+    // is its top right corner and the page stands left of the picture.
     const HWND page = wizard.Page();
     ASSERT_NE(page, nullptr);
     const RECT at = WindowRect(page);
+    const bool mirrored = (GetWindowLongW(wizard.frame(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
     if (agreement) {
         POINT origin = {0, 0};
         ClientToScreen(wizard.frame(), &origin);
-        EXPECT_EQ(at.left - origin.x, 4);
+        EXPECT_EQ(mirrored ? origin.x - at.right : at.left - origin.x, 4);
         EXPECT_EQ(at.top - origin.y, 4);
     } else {
         const RECT beside = WindowRect(picture);
-        EXPECT_EQ(at.left, beside.right + 4);
+        if (mirrored) {
+            EXPECT_EQ(at.right, beside.left - 4);
+        } else {
+            EXPECT_EQ(at.left, beside.right + 4);
+        }
         EXPECT_EQ(at.top, beside.top);
     }
 }

@@ -71,6 +71,9 @@ TEST_F(RegistrationTest, WritesTheNineValuesAndNoOthers) {
     } expected[] = {
         {kProductKey, "AllUsers", "A"},
         {kProductKey, "Path", "C:\\Program Files\\Tavelon 6"},
+        // Beside them, the language the install spoke (the run's; English
+        // here), which the uninstaller speaks.
+        {kProductKey, "Language", "en"},
         {kAppPathKey, nullptr, "C:\\Program Files\\Tavelon 6\\Tavlo6.exe"},
         {kUninstallKey, "Contact", "Support"},
         {kUninstallKey, "DisplayName", "Tavelon 6"},
@@ -86,7 +89,7 @@ TEST_F(RegistrationTest, WritesTheNineValuesAndNoOthers) {
         EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, e.key, e.value, &exists), e.data);
         EXPECT_TRUE(exists);
     }
-    EXPECT_EQ(ValueCount(kProductKey), 2u);
+    EXPECT_EQ(ValueCount(kProductKey), 3u);
     EXPECT_EQ(ValueCount(kAppPathKey), 1u);
     // The six values above and the seven details deployment tools read.
     EXPECT_EQ(ValueCount(kUninstallKey), 13u);

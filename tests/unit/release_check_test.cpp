@@ -263,6 +263,16 @@ TEST_F(ReleaseCheck, TheReleaseItselfMustLetSetupRun) {
         {"no agreement", [](const std::string& r) { DeleteFileA((r + "\\agreement.txt").c_str()); },
          {"warning: there is no agreement.txt beside setup.exe: the wizard's agreement page shows an empty "
           "text"}},
+        {"agreements of languages setup.exe speaks, any case",
+         [](const std::string& r) {
+             WriteFileText(r + "\\agreement.de.txt", "Lizenz");
+             WriteFileText(r + "\\agreement.PT-br.txt", "Licença");
+         },
+         {}},
+        {"an agreement of a language setup.exe doesn't speak",
+         [](const std::string& r) { WriteFileText(r + "\\agreement.xx.txt", "?"); },
+         {"warning: agreement.xx.txt names no language setup.exe speaks (en, ar, de, fr, it, ja, pl, pt-BR, ru, "
+          "zh-CN, es): no one sees it"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);

@@ -93,6 +93,27 @@ TEST(AgreementText, FromTheCurrentFolderElseTheSetupsFolder) {
     SetCurrentDirectoryA(before);
 }
 
+TEST(AgreementText, TheLanguagesOwnFileFirst) {
+    TempFolder current;
+    TempFolder setup;
+    char before[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryA(current.path().c_str()));
+    WriteFileText(current / "agreement.txt", "");
+    // None of the language: the plain file, as without a language.
+    EXPECT_EQ(AgreementPath(setup.path(), "de"), "agreement.txt");
+    // The language's own in the setup's folder beats the plain one here.
+    WriteFileText(setup / "agreement.de.txt", "");
+    EXPECT_EQ(AgreementPath(setup.path(), "de"), setup / "agreement.de.txt");
+    EXPECT_EQ(AgreementPath(setup.path(), "fr"), "agreement.txt");
+    // And one here beats the setup folder's.
+    WriteFileText(current / "agreement.de.txt", "");
+    EXPECT_EQ(AgreementPath(setup.path(), "de"), "agreement.de.txt");
+    EXPECT_EQ(AgreementFileName("pt-BR"), "agreement.pt-BR.txt");
+    EXPECT_EQ(AgreementFileName(""), "agreement.txt");
+    SetCurrentDirectoryA(before);
+}
+
 TEST(GroupName, TrimmedOfWhiteSpace) {
     struct Case {
         const char* typed;

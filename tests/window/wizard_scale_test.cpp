@@ -1,8 +1,11 @@
 // The wizard at the screen resolution its prefix is set to: CTest runs this
 // program at 96, 144 and 192 dots per inch (100 %, 150 % and 200 %; the
-// runner sets TAVELON_DPI). On every page no text is cut off by its control,
-// no control overlaps another or leaves its window, and the side picture
-// fills its place: as drawn at 96, smoothed to the larger place above.
+// runner sets TAVELON_DPI), in English and, for the pass through every
+// page, in each other language of the program, with Windows speaking it
+// (TAVELON_LOCALE for the prefix, TAVELON_LANGUAGE its code). On every page
+// no text is cut off by its control, no control overlaps another or leaves
+// its window, and the side picture fills its place: as drawn at 96,
+// smoothed to the larger place above.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,8 +15,13 @@
 #include "installation.h"
 #include "sandbox.h"
 #include "screenshot.h"
+#include "spoken_texts.h"
 #include "wizard_driver.h"
 #include "wizard_states.h"
+#include "framework/resource_language.h"
+#include "framework/string_table.h"
+#include "platform/language_choice.h"
+#include "platform/wide_text.h"
 #include "resources/resource.h"
 
 using namespace testing_support;
@@ -32,6 +40,25 @@ constexpr int kLineWidth = 296;
 int PrefixDpi() {
     const char* dpi = getenv("TAVELON_DPI");
     return dpi != nullptr ? atoi(dpi) : 96;
+}
+
+// The language of this program's own resources (the same as setup.exe's)
+// whose code that is; 0 when there is none.
+LANGID LanguageOf(const std::string& code) {
+    for (const platform::Language& l : ResourceLanguages())
+        if (l.code == code) return l.id;
+    return 0;
+}
+
+struct ReadingWalk {
+    bool rightToLeft;
+    int wrong;
+};
+
+BOOL CALLBACK CountWrongReading(HWND child, LPARAM lParam) {
+    ReadingWalk& walk = *reinterpret_cast<ReadingWalk*>(lParam);
+    walk.wrong += ((GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0) != walk.rightToLeft;
+    return TRUE;
 }
 
 bool Intersect(const RECT& a, const RECT& b) {
@@ -72,7 +99,60 @@ protected:
     }
 
     WizardRun& wizard() { return *m_wizard; }
-    std::string Shot(const std::string& name) const { return std::to_string(PrefixDpi()) + "dpi-" + name; }
+    std::string Shot(const std::string& name) const {
+        const std::string language = PrefixLanguageCode() == "en" ? "" : PrefixLanguageCode() + "-";
+        return language + std::to_string(PrefixDpi()) + "dpi-" + name;
+    }
+
+    // The wizard speaks the prefix's language: the frame's caption and the
+    // Next button read as that language's template has them.
+    void ExpectSpokenLanguage() {
+        const LANGID language = LanguageOf(PrefixLanguageCode());
+        ASSERT_NE(language, 0) << "no resources for " << PrefixLanguageCode();
+        EXPECT_EQ((GetWindowLongW(wizard().frame(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, RightToLeft())
+            << "the frame mirrored in a language read from the right, and only there";
+        // Each text of the frame and its page reads from the right there.
+        ReadingWalk walk = {RightToLeft(), 0};
+        EnumChildWindows(wizard().frame(), CountWrongReading, reinterpret_cast<LPARAM>(&walk));
+        EXPECT_EQ(walk.wrong, 0) << "controls whose reading order isn't the language's";
+        EXPECT_EQ(WizardRun::Text(wizard().frame()), LoadStringIn(IDS_APP_TITLE, language));
+        if (PrefixLanguageCode() != "en") {
+            EXPECT_NE(WizardRun::Text(wizard().FrameItem(IDOK)), "&Next >") << "still English";
+        }
+    }
+
+    // The finished page's other texts, each set in turn on the control that
+    // shows it: the restart's, the shortcut's and the incomplete install's;
+    // and the wait text of the install, shown again for its measure (the
+    // held install measures nothing; the -passive window gives the same text
+    // a control as wide and as high).
+    void ExpectEveryFinishedTextFits() {
+        const HWND wait = wizard().PageItem(IDC_WAIT_TEXT);
+        ShowWindow(wait, SW_SHOWNA);
+        ASSERT_TRUE(wizard().Sync());
+        ExpectLaidOut("8-installing, its wait text");
+        ShowWindow(wait, SW_HIDE);
+        const LANGID language = LanguageOf(PrefixLanguageCode());
+        const struct {
+            int control;
+            UINT text;
+        } finished[] = {
+            {IDC_READY_TEXT, IDS_INSTALLED_AFTER_RESTART}, {IDC_READY_HINT, IDS_RESTART_BEFORE_RUN},
+            {IDC_READY_HINT, IDS_START_FROM_SHORTCUT},     {IDC_READY_TEXT, IDS_INSTALL_INCOMPLETE},
+            {IDC_READY_HINT, IDS_ENTRIES_NOT_PLACED},      {IDC_READY_HINT, IDS_INSTALL_NOT_RECORDED},
+        };
+        for (const auto& f : finished) {
+            std::string text = LoadStringIn(f.text, language);
+            if (text.empty()) text = LoadStringIn(f.text, platform::kEnglish);
+            const size_t number = text.find("%d");
+            if (number != std::string::npos) text.replace(number, 2, "9999");
+            const std::wstring wide = platform::Wide(text);
+            ASSERT_TRUE(SendMessageTimeoutW(wizard().PageItem(f.control), WM_SETTEXT, 0,
+                                            reinterpret_cast<LPARAM>(wide.c_str()), SMTO_NORMAL,
+                                            kWizardDeadline, nullptr));
+            ExpectLaidOut("9-finished, string " + std::to_string(f.text));
+        }
+    }
 
     // The frame's shown controls and its page's: each text fits its
     // control, no two controls overlap (but for those inside a group box),
@@ -118,6 +198,58 @@ protected:
             }
     }
 
+    // A message box or the browser the wizard shows: each of its texts fits
+    // its control and no two of its controls overlap; a picture of it.
+    void ExpectWindowLaidOut(HWND window, const std::string& name) {
+        SCOPED_TRACE("window: " + name + " at " + std::to_string(PrefixDpi()) + " dpi");
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, RightToLeft())
+            << "mirrored in a language read from the right, and only there";
+        const std::vector<Control> controls = m_measures->Measure(window);
+        ASSERT_FALSE(controls.empty()) << "the window answered no measurement";
+        for (const Control& c : controls) {
+            SCOPED_TRACE(Describe(c) + " at " + RectText(c.rect));
+            EXPECT_LE(c.needed.cx, c.client.cx) << "the text is cut off on the right";
+            EXPECT_LE(c.needed.cy, c.client.cy) << "the text is cut off at the bottom";
+        }
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j)
+                if (Intersect(controls[i].rect, controls[j].rect) && !IsGroupBox(controls[i]) &&
+                    !IsGroupBox(controls[j]))
+                    ADD_FAILURE() << Describe(controls[i]) << " overlaps " << Describe(controls[j]);
+        wizard().SaveScreenshot(Shot(name));
+    }
+
+    static bool RightToLeft() { return platform::ReadsRightToLeft(LanguageOf(PrefixLanguageCode())); }
+
+    // The windows the pages open, each shown, measured, pictured and closed
+    // as a person leaves it: the question of Cancel, the browser of Browse
+    // and the group page's error.
+    void VisitCancelQuestion() {
+        wizard().PostClick(wizard().FrameItem(IDCANCEL));
+        const HWND box = wizard().WaitForMessageBox();
+        ExpectWindowLaidOut(box, "cancel-question");
+        ASSERT_TRUE(wizard().Answer(box, IDNO));
+    }
+    void VisitBrowser() {
+        wizard().PostClick(wizard().PageItem(IDC_BROWSE));
+        const HWND browser = wizard().WaitForBrowser();
+        ASSERT_NE(browser, nullptr) << "no browser";
+        // Wine's own dialog, in Wine's words for the language: pictured only.
+        wizard().SaveScreenshot(Shot("4-browse"));
+        ASSERT_TRUE(wizard().CloseBrowser(browser, IDCANCEL));
+    }
+    void VisitGroupError() {
+        const HWND edit = wizard().PageItem(IDC_GROUP_NAME);
+        const std::string name = WizardRun::Text(edit);
+        ASSERT_TRUE(wizard().Type(edit, "ab"));
+        wizard().PostClick(wizard().FrameItem(IDOK));
+        const HWND box = wizard().WaitForMessageBox();
+        ExpectWindowLaidOut(box, "6-group-error");
+        ASSERT_TRUE(wizard().Answer(box, IDOK));
+        ASSERT_TRUE(wizard().Type(edit, name));
+    }
+
     // The measurement sees a text cut off: the version text of the welcome
     // page, its control made a third as high and half as wide, needs more
     // room than it has. (The page is left next, and built anew if it comes
@@ -150,11 +282,17 @@ TEST_F(WizardScale, EveryPageFitsItsTexts) {
         {kWelcomePage, "1-welcome"}, {kAgreementPage, "2-agreement"}, {kDestinationPage, "3-destination"},
         {kGroupPage, "5-group"},     {kReadyPage, "7-ready"},
     };
+    ExpectSpokenLanguage();
     for (const auto& p : pages) {
         ASSERT_TRUE(NextTo(wizard(), p.step)) << p.name;
         ExpectLaidOut(p.name);
         wizard().SaveScreenshot(Shot(p.name));
-        if (p.step == kWelcomePage) ExpectCutTextSeen();
+        if (p.step == kWelcomePage) {
+            VisitCancelQuestion();
+            ExpectCutTextSeen();
+        }
+        if (p.step == kDestinationPage) VisitBrowser();
+        if (p.step == kGroupPage) VisitGroupError();
     }
     {
         InstallHold hold(wizard());
@@ -168,6 +306,7 @@ TEST_F(WizardScale, EveryPageFitsItsTexts) {
     ASSERT_TRUE(wizard().Sync());
     ExpectLaidOut("9-finished");
     wizard().SaveScreenshot(Shot("9-finished"));
+    ExpectEveryFinishedTextFits();
     ASSERT_TRUE(wizard().Click(wizard().FrameItem(IDOK)));
     EXPECT_TRUE(wizard().WaitForEnd());
 }

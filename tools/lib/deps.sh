@@ -26,6 +26,9 @@ ensure_packages() {
     command -v Xvfb >/dev/null || need+=(xvfb xauth)
     command -v xvfb-run >/dev/null || need+=(xvfb)
     [ -d /usr/share/wine/fonts ] || need+=(fonts-wine)
+    # Japanese and Chinese letters for the wizard in those languages (Wine
+    # finds the system's fonts; its own have none of them).
+    [ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ] || need+=(fonts-wqy-microhei)
     command -v make >/dev/null || need+=(make)
     if [ "${1:-}" = release ]; then
         command -v osslsigncode >/dev/null || need+=(osslsigncode)

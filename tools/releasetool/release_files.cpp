@@ -1,13 +1,18 @@
 #include "release_files.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/product.h"
 #include "base/setup_state.h"
 #include "base/version.h"
+#include "framework/resource_language.h"
+#include "framework/win_app.h"
 #include "log/install_log.h"
+#include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/wide_text.h"
 
 namespace reltool {
 
@@ -23,6 +28,43 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* contents) {
     while ((n = fread(buffer, 1, sizeof buffer, file.get())) > 0)
         contents->insert(contents->end(), buffer, buffer + n);
     return ferror(file.get()) == 0;
+}
+
+// The codes of the languages setup.exe speaks; empty when it can't be read.
+std::vector<std::string> SetupLanguages(const std::string& setup) {
+    std::vector<std::string> codes;
+    platform::Module module(LoadLibraryExW(platform::Wide(setup).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!module) return codes;
+    const HINSTANCE before = ResourceModule();
+    SetResourceModule(module.get());
+    for (const platform::Language& l : ResourceLanguages()) codes.push_back(l.code);
+    SetResourceModule(before);
+    return codes;
+}
+
+// A language's own agreements beside setup.exe ("agreement.de.txt"): each
+// must name a language setup.exe speaks, or no one ever sees it.
+void CheckLanguageAgreements(const std::string& releaseFolder, ReleaseReport* report) {
+    const std::string pattern = std::string(product::kAgreementStem) + ".*" + product::kAgreementExtension;
+    WIN32_FIND_DATAW found;
+    platform::FindHandle search(FindFirstFileW(platform::Wide(platform::JoinPath(releaseFolder, pattern)).c_str(), &found));
+    if (!search) return;
+    const std::vector<std::string> codes = SetupLanguages(platform::JoinPath(releaseFolder, "setup.exe"));
+    std::string spoken;
+    for (const std::string& code : codes) spoken += (spoken.empty() ? "" : ", ") + code;
+    const size_t stem = strlen(product::kAgreementStem) + 1;
+    const size_t extension = strlen(product::kAgreementExtension);
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::string name = platform::Narrow(found.cFileName);
+        if (name.size() <= stem + extension) continue;
+        const std::string code = name.substr(stem, name.size() - stem - extension);
+        bool known = false;
+        for (const std::string& c : codes) known = known || platform::EqualsNoCase(c, code);
+        if (!known)
+            report->findings.push_back({0, false, name + " names no language setup.exe speaks (" + spoken +
+                                                      "): no one sees it"});
+    } while (FindNextFileW(search.get(), &found));
 }
 
 }  // namespace
@@ -52,6 +94,7 @@ void CheckReleaseFiles(const std::string& releaseFolder, ReleaseReport* report) 
     if (!platform::PathExists(path(product::kAgreementFile)))
         warning("there is no agreement.txt beside setup.exe: the wizard's agreement page shows an "
                 "empty text");
+    CheckLanguageAgreements(releaseFolder, report);
 }
 
 }  // namespace reltool
