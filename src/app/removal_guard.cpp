@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "base/setup_state.h"
 #include "install/install_location.h"
+#include "platform/deferred_ops.h"
 #include "platform/handles.h"
 #include "platform/folder_identity.h"
 #include "platform/paths.h"
@@ -42,7 +44,22 @@ bool SameFileContent(const std::string& a, const std::string& b) {
 bool IsRemovableInstallation(const std::string& uninstallerPath, const std::string& ownPath) {
     const std::string folder = platform::FolderPartWithSeparator(uninstallerPath);
     if (folder.empty()) return false;
-    const std::string registered = PreviousInstallDir();
-    if (!registered.empty()) return platform::SamePath(folder, registered);
+    bool anyRegistered = false;
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        const std::string registered = RegisteredInstallDir(root);
+        if (registered.empty()) continue;
+        if (platform::SamePath(folder, registered)) return true;
+        anyRegistered = true;
+    }
+    if (anyRegistered) return false;
     return !SameFileContent(folder + kSetupName, ownPath);
+}
+
+void TakeScopeOf(const std::string& uninstallerPath) {
+    const std::string folder = platform::FolderPartWithSeparator(uninstallerPath);
+    const std::string persons = RegisteredInstallDir(HKEY_CURRENT_USER);
+    g_setup.machineScope = folder.empty() || persons.empty() || !platform::SamePath(folder, persons);
+    // Nothing of a person's own removal may wait for the next start of
+    // Windows: that needs administrator rights.
+    DeferToNextSignIn(!g_setup.machineScope);
 }

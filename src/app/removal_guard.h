@@ -7,8 +7,8 @@
 #include <string>
 
 // Whether the installation in the folder of uninstallerPath (a full path)
-// may be removed. With an earlier installation registered (the folder
-// PreviousInstallDir finds), only when that folder is this one, both
+// may be removed. With an installation registered (for all users, for the
+// person, or both: RegisteredInstallDir), only when such a folder is this one, both
 // compared as platform::SamePath compares them. With none registered (the
 // registration is gone, the install log alone tells what to remove), unless
 // the folder is a release folder: one holding "setup.exe" with the same
@@ -16,6 +16,12 @@
 // never holds the setup program; the uninstaller and its temporary copy are
 // byte copies of it).
 bool IsRemovableInstallation(const std::string& uninstallerPath, const std::string& ownPath);
+
+// Sets g_setup.machineScope for the removal of the installation in the
+// folder of uninstallerPath: off when HKEY_CURRENT_USER registers that
+// folder (the person's own installation), on otherwise; and with it off,
+// DeferToNextSignIn for whatever waits.
+void TakeScopeOf(const std::string& uninstallerPath);
 
 // Whether the two files can be read and hold the same bytes.
 bool SameFileContent(const std::string& a, const std::string& b);

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "base/product.h"
+#include "base/setup_state.h"
 #include "framework/resource_language.h"
+#include "install/install_location.h"
 #include "platform/registry_access.h"
 #include "platform/run_log.h"
 
@@ -17,7 +19,8 @@ void ChooseRunLanguage(const std::string& requested, bool fromInstallation) {
     } else if (requested.empty()) {
         why = "Windows' user interface language";
         const std::string stored =
-            fromInstallation ? ReadRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kLanguageValue)
+            fromInstallation ? ReadRegString(ProductRoot(g_setup.machineScope), product::kProductKey,
+                                             product::kLanguageValue)
                              : std::string();
         const platform::LanguageChoice installed =
             stored.empty() ? choice : platform::ChooseLanguage(available, stored, windows);

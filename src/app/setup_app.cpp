@@ -5,6 +5,7 @@
 #include "app/removal_guard.h"
 #include "app/run_language.h"
 #include "base/command_line.h"
+#include "base/elevated_run.h"
 #include "base/exit_codes.h"
 #include "base/setup_state.h"
 #include "framework/message_box.h"
@@ -52,7 +53,7 @@ namespace {
 // Whether the removal left the product's uninstall entry behind.
 bool StillRegistered() {
     HKEY key = nullptr;
-    if (OpenRegKey(HKEY_LOCAL_MACHINE, product::kUninstallKey, KEY_READ, &key) != ERROR_SUCCESS)
+    if (OpenRegKey(ProductRoot(g_setup.machineScope), product::kUninstallKey, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -70,6 +71,7 @@ constexpr DWORD kFolderTryPause = 100;
 
 int RemoveInstallationOf(const std::string& uninstallerPath, unsigned long waiterPid,
                          const RemovalReport& report, bool* refused) {
+    TakeScopeOf(uninstallerPath);
     // Registered before the wait: a copy ended in its first second (killed,
     // or closed by a second uninstaller that counts it as a running
     // instance) must still go at the next restart.
@@ -176,8 +178,10 @@ BOOL CSetupApp::InitInstance() {
     runlog::Start(LogFileArgument(allArgs));
     g_setup.quiet = ScanQuiet(args);
     g_setup.silent = ScanSilent(args) || g_setup.quiet;
+    g_setup.elevatedFor = ElevatedForProcessId(args);
     if (IsSelfDeleteMode(args)) {
         LogRunStart("self-deleting copy");
+        TakeScopeOf(args[2]);  // whose registration names the language
         ChooseRunLanguage(LanguageArgument(allArgs), true);
         // The mode deletes its own file at the next restart: only a copy the
         // uninstaller made may take it, never a setup.exe started by hand.
@@ -203,8 +207,16 @@ BOOL CSetupApp::InitInstance() {
 
     const bool installer = IsInstallerRole(args, ModulePath());
     LogRunStart(installer ? "installer" : "uninstaller");
+    if (!installer) TakeScopeOf(ModulePath());
     ChooseRunLanguage(LanguageArgument(allArgs), !installer);
     const std::string title = LoadResString(IDS_SETUP_TITLE).substr(0, 127);
+    if (installer && ScanCurrentUser(args) && ScanAllUsers(args)) {
+        runlog::Write("nothing done: \"-allusers\" and \"-currentuser\" name two install modes");
+        m_exitCode = exitcode::kInvalidCommandLine;
+        LogExitCode(m_exitCode);
+        return FALSE;
+    }
+    g_setup.currentUser = installer && ScanCurrentUser(args);
     // Before the question and the closing of instances: refused, nothing
     // at all has changed.
     if (!installer && !IsRemovableInstallation(ModulePath(), ModulePath())) {
@@ -221,7 +233,8 @@ BOOL CSetupApp::InitInstance() {
         g_setup.silent = true;
         g_setup.passive = true;
     }
-    if (!installer && !g_setup.silent &&
+    // A run started elevated for a person: the person has answered already.
+    if (!installer && !g_setup.silent && g_setup.elevatedFor == 0 &&
         SystemMessageBox(LoadResString(IDS_CONFIRM_UNINSTALL), title,
                          MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
         runlog::Write("the uninstall confirmation was refused");
@@ -230,7 +243,15 @@ BOOL CSetupApp::InitInstance() {
         return FALSE;
     }
 
-    const int others = CountInstances() - 1;
+    // The removal of an installation for all users is the elevated run's.
+    if (!installer && ElevationNeeded(g_setup.machineScope)) {
+        m_exitCode = RunElevatedInstead(args, nullptr);
+        LogExitCode(m_exitCode);
+        return FALSE;
+    }
+
+    // The person's own run that waits for this elevated one is no instance.
+    const int others = CountInstances() - 1 - (g_setup.elevatedFor != 0 ? 1 : 0);
     if (others > 0 && g_setup.quiet) {
         // Nobody answers the question, and closing would lose unsaved work:
         // the instances keep running, and files they hold are replaced or
@@ -246,7 +267,7 @@ BOOL CSetupApp::InitInstance() {
             LogExitCode(m_exitCode);
             return TRUE;
         }
-        CloseOtherInstances();
+        CloseOtherInstances(g_setup.elevatedFor);
     }
 
     if (installer) {

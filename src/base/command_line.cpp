@@ -23,6 +23,18 @@ bool ScanQuiet(const ArgList& args) {
     return false;
 }
 
+bool ScanCurrentUser(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], "-currentuser")) return true;
+    return false;
+}
+
+bool ScanAllUsers(const ArgList& args) {
+    for (size_t i = 1; i < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], "-allusers")) return true;
+    return false;
+}
+
 bool IsSelfDeleteMode(const ArgList& args) {
     return args.size() >= 3 && args[1] == "-delself";
 }
@@ -137,6 +149,14 @@ unsigned long WaiterRestartEvent(const ArgList& args) {
     if (!WaiterEvents(args, &done, &failed) || at + 4 >= args.size() || !ReadNumber(args[at + 4], &restart))
         return 0;
     return restart;
+}
+
+unsigned long ElevatedForProcessId(const ArgList& args) {
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        unsigned long pid = 0;
+        if (platform::EqualsNoCase(args[i], "-elevated")) return ReadNumber(args[i + 1], &pid) ? pid : 0;
+    }
+    return 0;
 }
 
 ArgList SplitCommandLine(const std::string& line) {

@@ -19,6 +19,18 @@ bool ScanPassive(const ArgList& args);
 // loses nothing.
 bool ScanQuiet(const ArgList& args);
 
+// "-currentuser" (any case) at any position from 1 on: install for the
+// person alone, into their own folders and registry.
+bool ScanCurrentUser(const ArgList& args);
+
+// "-allusers" (any case) at any position from 1 on.
+bool ScanAllUsers(const ArgList& args);
+
+// The person's own run after "-elevated" (a run started with administrator
+// rights on its behalf, which it waits for): its process id; 0 when there
+// is none or it isn't a number.
+unsigned long ElevatedForProcessId(const ArgList& args);
+
 // "-delself" (exact case) at position 1 with the uninstaller's path at 2.
 bool IsSelfDeleteMode(const ArgList& args);
 

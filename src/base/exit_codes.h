@@ -11,7 +11,8 @@ constexpr int kUserExit = 1602;         // the user abandoned the install or ref
 constexpr int kFailure = 1603;          // a file or log line could not be written; no hand-over;
                                         // an uninstaller outside the installation: nothing removed
 constexpr int kInstallInProgress = 1618;  // ended by another run of this program as an instance
-constexpr int kInvalidCommandLine = 1639;  // "-delself" outside the temporary folder: nothing done
+constexpr int kInvalidCommandLine = 1639;  // "-delself" outside the temporary folder, or "-allusers"
+                                           // with "-currentuser": nothing done
 constexpr int kRestartRequired = 3010;  // installed, finished by the next start of Windows
 
 // What code means, for the run log.
@@ -21,7 +22,7 @@ constexpr const char* Meaning(int code) {
            : code == kUserExit        ? "abandoned by the user"
            : code == kFailure         ? "failed (something could not be placed, written or removed)"
            : code == kInstallInProgress ? "ended by another run of this program"
-           : code == kInvalidCommandLine ? "nothing done: \"-delself\" outside the temporary folder"
+           : code == kInvalidCommandLine ? "nothing done: an invalid command line"
            : code == kRestartRequired ? "success; a restart of Windows completes it"
                                       : "other";
 }

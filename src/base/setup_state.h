@@ -18,6 +18,19 @@ struct SetupState {
     std::string sourceDir;   // folder of the running setup program
     std::string groupName;   // program group below the programs folder
     bool allUsers = false;
+    // Where the installation is registered: under HKEY_LOCAL_MACHINE (for
+    // all users, needs administrator rights) or under HKEY_CURRENT_USER
+    // (the person's own, needs none). An existing installation keeps its
+    // own; a fresh one takes allUsers when its install starts.
+    bool machineScope = true;
+    // A fresh install's folder is the default one of its mode (no
+    // "-instdir"); the destination page follows the mode while it is.
+    bool defaultFolder = false;
+    // "-currentuser" (installer): a fresh silent install for the person.
+    bool currentUser = false;
+    // The person's own run that started this one with administrator rights
+    // and waits for it ("-elevated PID"); 0 for a run started by a person.
+    unsigned long elevatedFor = 0;
     bool autoStart = false;
     bool desktopIcon = true;
     bool runAfter = false;

@@ -150,7 +150,7 @@ InUseReplacement ReplaceFileInUse(const std::string& source, const std::string& 
         return InUseReplacement::kSwapRefreshed;
     }
     if (!CopyOver(source, fresh)) return InUseReplacement::kFailed;
-    if (!DeleteAtRestart(destination) || !RenameAtRestart(destination, fresh)) {
+    if (!ReplaceAtRestart(destination, fresh)) {
         // Neither mechanism took the swap: the fresh copy would never be used.
         const DWORD error = GetLastError();
         DeleteFileW(platform::Wide(fresh).c_str());

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/command_line.h"
+#include "base/elevated_run.h"
 #include "base/exit_codes.h"
 #include "base/product.h"
 #include "base/setup_state.h"
@@ -156,17 +157,35 @@ void OpenProductWebPage() {
     OpenAddress(address, g_setup.installDir);
 }
 
+void ChooseInstallation(const ArgList& args) {
+    const std::string forAll = RegisteredInstallDir(HKEY_LOCAL_MACHINE);
+    const std::string forPerson = RegisteredInstallDir(HKEY_CURRENT_USER);
+    if (!forAll.empty() && !forPerson.empty()) {
+        g_setup.machineScope = !g_setup.currentUser;
+        runlog::Writef("installed for all users in %s and for this person in %s: the %s is re-installed",
+                       forAll.c_str(), forPerson.c_str(), g_setup.machineScope ? "first" : "second");
+    } else {
+        g_setup.machineScope = forPerson.empty();
+    }
+    g_setup.installDir = g_setup.machineScope ? forAll : forPerson;
+    if (!g_setup.installDir.empty()) return;
+
+    ReadInstallOptions(args);
+    // The deployment contract: a silent fresh install is for all users
+    // unless it names the person alone.
+    if (g_setup.silent) g_setup.allUsers = !g_setup.currentUser;
+    if (g_setup.currentUser) g_setup.allUsers = false;
+    g_setup.machineScope = g_setup.allUsers;
+    g_setup.defaultFolder = g_setup.installDir.empty();
+    if (g_setup.defaultFolder) g_setup.installDir = DefaultParentFolder(g_setup.allUsers);
+    g_setup.installDir += product::kFolderSuffix;
+    g_setup.freshInstall = true;
+}
+
 int RunInstall() {
     const ArgList args = ProcessArgs();
-    g_setup.installDir = PreviousInstallDir();
     g_setup.sourceDir = ModuleFolder();
-
-    if (g_setup.installDir.empty()) {
-        ReadInstallOptions(args);
-        if (g_setup.installDir.empty()) g_setup.installDir = DefaultProgramFilesDir();
-        g_setup.installDir += product::kFolderSuffix;
-        g_setup.freshInstall = true;
-    }
+    ChooseInstallation(args);
     g_setup.groupName = product::kDefaultGroup;
 
     const std::string newMainExe = g_setup.sourceDir + product::kMainExeSuffix;
@@ -200,8 +219,12 @@ int RunInstall() {
     runlog::Writef("%s of version %s from %s", g_setup.freshInstall ? "fresh install" : "re-install",
                    VersionText(g_setup.version).c_str(), g_setup.sourceDir.c_str());
     const InstallWork work = [](InstallProgress& progress) { RunInstallSequence(progress); };
+    if (g_setup.silent && ElevationNeeded(g_setup.machineScope)) {
+        const int code = RunElevatedInstead(args, nullptr);
+        runlog::Writef("exit code %d: %s", code, exitcode::Meaning(code));
+        exit(code);
+    }
     if (g_setup.silent) {
-        if (g_setup.freshInstall) g_setup.allUsers = true;
         if (g_setup.passive)
             RunWithProgressWindow(work);
         else

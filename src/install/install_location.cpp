@@ -1,6 +1,8 @@
 #include "install/install_location.h"
 
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include "base/product.h"
 #include "base/setup_state.h"
@@ -13,10 +15,14 @@ void DropTrailingBackslash(std::string* path) {
 }
 }  // namespace
 
-std::string PreviousInstallDir() {
-    std::string dir = ReadRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kPathValue);
+HKEY ProductRoot(bool machineScope) { return machineScope ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER; }
+
+std::string PreviousInstallDir() { return RegisteredInstallDir(ProductRoot(g_setup.machineScope)); }
+
+std::string RegisteredInstallDir(HKEY root) {
+    std::string dir = ReadRegString(root, product::kProductKey, product::kPathValue);
     if (dir.empty()) {
-        std::string appPath = ReadRegString(HKEY_LOCAL_MACHINE, product::kAppPathKey, "");
+        std::string appPath = ReadRegString(root, product::kAppPathKey, "");
         size_t pos = appPath.find(product::kMainExeSuffix);
         if (pos != std::string::npos) dir = appPath.substr(0, pos);
     }
@@ -38,6 +44,32 @@ std::string DefaultProgramFilesDir() {
     }
     DropTrailingBackslash(&dir);
     return dir;
+}
+
+namespace {
+
+std::string KnownFolder(REFKNOWNFOLDERID id) {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)) && path != nullptr) folder = platform::Narrow(path);
+    CoTaskMemFree(path);
+    DropTrailingBackslash(&folder);
+    return folder;
+}
+
+}  // namespace
+
+std::string UserProgramFilesDir() {
+    std::string folder = KnownFolder(FOLDERID_UserProgramFiles);
+    if (!folder.empty()) return folder;
+    // Wine 8 answers E_INVALIDARG for this folder; Windows 7 and later
+    // place it here.
+    folder = KnownFolder(FOLDERID_LocalAppData);
+    return folder.empty() ? folder : folder + "\\Programs";
+}
+
+std::string DefaultParentFolder(bool allUsers) {
+    return allUsers ? DefaultProgramFilesDir() : UserProgramFilesDir();
 }
 
 bool RunningOnWow64() {

@@ -29,7 +29,7 @@ std::string LoggedGroupFolder() {
 
 bool PreviousAllUsers(bool fallback) {
     const std::string mode =
-        ReadRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kAllUsersValue);
+        ReadRegString(ProductRoot(g_setup.machineScope), product::kProductKey, product::kAllUsersValue);
     if (!mode.empty()) return mode == product::kAllUsersYes;
 
     const std::string group = LoggedGroupFolder();

@@ -18,6 +18,7 @@
 #include "install/staging_folder.h"
 #include "install/uninstaller_first.h"
 #include "log/install_log.h"
+#include "platform/deferred_ops.h"
 #include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "log/log_replay.h"
@@ -157,8 +158,15 @@ void TakeOverSettingsFile() {
 }  // namespace
 
 int RunInstallSequence(InstallProgress& progress) {
-    runlog::Writef("install folder %s, for %s", g_setup.installDir.c_str(),
-                   g_setup.allUsers ? "all users" : "the current user");
+    // A fresh installation is registered where its mode says; an existing
+    // one stays where it is registered, whatever its mode.
+    if (g_setup.freshInstall) g_setup.machineScope = g_setup.allUsers;
+    // A person's own installation has no rights to the next start of
+    // Windows: what is in use waits for the person's next sign-in.
+    DeferToNextSignIn(!g_setup.machineScope);
+    runlog::Writef("install folder %s, for %s, registered under %s", g_setup.installDir.c_str(),
+                   g_setup.allUsers ? "all users" : "the current user",
+                   g_setup.machineScope ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER");
     const std::string manifestPath = g_setup.sourceDir + product::kLogSuffix;
     const std::string logPath = g_setup.installDir + product::kLogSuffix;
     const int entries = CountPlacementEntries(manifestPath);

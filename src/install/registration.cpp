@@ -9,19 +9,20 @@
 #include "base/version.h"
 #include "framework/resource_language.h"
 #include "framework/string_table.h"
+#include "install/install_location.h"
 #include "platform/format_text.h"
 #include "platform/registry_access.h"
 #include "resources/resource.h"
 
 void RegisterProduct() {
     const std::string& dir = g_setup.installDir;
+    const HKEY root = ProductRoot(g_setup.machineScope);
     bool written =
-        WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kAllUsersValue,
+        WriteRegString(root, product::kProductKey, product::kAllUsersValue,
                        g_setup.allUsers ? product::kAllUsersYes : product::kAllUsersNo);
-    written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kPathValue, dir);
-    written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kProductKey, product::kLanguageValue,
-                              ResourceLanguageCode());
-    written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kAppPathKey, nullptr,
+    written &= WriteRegString(root, product::kProductKey, product::kPathValue, dir);
+    written &= WriteRegString(root, product::kProductKey, product::kLanguageValue, ResourceLanguageCode());
+    written &= WriteRegString(root, product::kAppPathKey, nullptr,
                               dir + product::kMainExeSuffix);
 
     // Windows runs UninstallString as a command line, so a path with spaces
@@ -40,17 +41,18 @@ void RegisterProduct() {
         {"URLInfoAbout", product::kWebSite},
     };
     // Each write is attempted even when an earlier one failed (no write
-    // access to HKEY_LOCAL_MACHINE): the install goes on, but it isn't
+    // access to the root): the install goes on, but it isn't
     // complete. Without its entry the product can't be removed, and a
     // deployment tool that looks for the entry finds nothing: 1603.
     for (const auto& value : uninstallEntry)
-        written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+        written &= WriteRegString(root, product::kUninstallKey, value.name, value.data);
     written &= WriteUninstallDetails();
     if (!written) g_setup.installFailed = true;
 }
 
 bool WriteUninstallDetails() {
     const std::string& dir = g_setup.installDir;
+    const HKEY root = ProductRoot(g_setup.machineScope);
     SYSTEMTIME today;
     GetLocalTime(&today);
     const struct {
@@ -66,7 +68,7 @@ bool WriteUninstallDetails() {
     };
     bool written = true;
     for (const auto& value : texts)
-        written &= WriteRegString(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+        written &= WriteRegString(root, product::kUninstallKey, value.name, value.data);
 
     // Kilobytes, rounded up; a size beyond a DWORD's range is capped.
     const unsigned long long kilobytes = (g_setup.placedBytes + 1023) / 1024;
@@ -79,6 +81,6 @@ bool WriteUninstallDetails() {
         {"NoRepair", 1},
     };
     for (const auto& value : numbers)
-        written &= WriteRegDword(HKEY_LOCAL_MACHINE, product::kUninstallKey, value.name, value.data);
+        written &= WriteRegDword(root, product::kUninstallKey, value.name, value.data);
     return written;
 }

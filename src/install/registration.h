@@ -1,8 +1,10 @@
 // Registering the installed product with Windows.
 #pragma once
 
-// Writes the nine values under HKEY_LOCAL_MACHINE, whatever the install mode,
-// in their order: the product key's "AllUsers" ("B" all users, "A" current
+// Writes the nine values under the root of g_setup.machineScope
+// (HKEY_LOCAL_MACHINE for all users, HKEY_CURRENT_USER for the person's own
+// installation, where Windows and package managers read per-user entries
+// too), in their order: the product key's "AllUsers" ("B" all users, "A" current
 // user) and "Path"; the application path of Tavlo6.exe; the uninstall
 // entry's "Contact", "DisplayName", "DisplayVersion" (major.minor.build, the
 // last two at least two digits), "Publisher", "UninstallString" (the
@@ -17,5 +19,5 @@ void RegisterProduct();
 // (installDir), "InstallDate" (today, yyyymmdd, local time),
 // "QuietUninstallString" (the quoted uninstaller with " -quiet -wait"), and as
 // REG_DWORD "EstimatedSize" (placedBytes in KB, rounded up), "NoModify" and
-// "NoRepair" (1). Failed writes are passed over; false when any failed.
+// "NoRepair" (1), under the same root. Failed writes are passed over; false when any failed.
 bool WriteUninstallDetails();

@@ -57,13 +57,14 @@ bool IsListedInstance(const std::string& imagePath, const std::string& ownPath) 
     return platform::EqualsNoCase(FileNameOf(imagePath), product::kMainExe) || IsThisProgramsImage(imagePath);
 }
 
-void CloseOtherInstances() {
+void CloseOtherInstances(unsigned long alsoPassedOver) {
     CDWordArray pids;
     if (!g_instances.CopyInstancePids(pids)) return;
     const DWORD self = GetCurrentProcessId();
     const std::string ownPath = ModulePath();
     for (DWORD pid : pids) {
-        if (pid == self) continue;
+        // The person's own run that started this one elevated waits for it.
+        if (pid == self || (alsoPassedOver != 0 && pid == alsoPassedOver)) continue;
         platform::KernelHandle query(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
         if (!query) continue;
         const std::string image = ImagePathOf(query.get());

@@ -43,5 +43,7 @@ bool IsListedInstance(const std::string& imagePath, const std::string& ownPath);
 // is passed over, without request or termination, unless its process can
 // be opened with PROCESS_QUERY_LIMITED_INFORMATION and its executable passes
 // IsListedInstance. That handle stays open until the termination, so the id
-// can't pass to yet another process in between.
-void CloseOtherInstances();
+// can't pass to yet another process in between. alsoPassedOver, when not
+// 0, is passed over as this process's own id is (the person's run that
+// started this one elevated and waits for it).
+void CloseOtherInstances(unsigned long alsoPassedOver = 0);

@@ -16,6 +16,29 @@ bool RenameAtRestart(const std::string& target, const std::string& source);
 // entry already there in its order, however long the section is.
 bool AppendWininitEntry(const std::string& key, const std::string& value);
 
+// Replaces target by source at the next start of Windows: the deletion of
+// target, then the rename of source onto it. With DeferToNextSignIn on,
+// one move that replaces.
+bool ReplaceAtRestart(const std::string& target, const std::string& source);
+
+// A person's own installation can't hand anything to the next start of
+// Windows: the system's list of delayed operations and WININIT.INI need
+// administrator rights, and both lie outside the person's profile. With
+// this on, each operation is instead a command of the system's command
+// processor under HKEY_CURRENT_USER's RunOnce key, which Windows runs once
+// at the person's next sign-in and then removes. Such commands run in no
+// set order, so each is whole on its own: a file's deletion also removes
+// its folder once that is empty, and a replacement is one move. A path
+// holding "%" (which the command processor would expand) or a command
+// longer than the 260 characters Windows runs from that key is refused.
+// (Wine's wineboot never runs that key; its tests run its commands.)
+void DeferToNextSignIn(bool on);
+
+// The RunOnce command that deletes path (a folder when it is one) at the
+// next sign-in, or that moves source onto target when source is not
+// empty; empty when it would be refused (see DeferToNextSignIn).
+std::string SignInCommand(const std::string& path, const std::string& source = std::string());
+
 // Whether this process has handed any operation to the next start of
-// Windows (through either mechanism).
+// Windows (through either mechanism) or to the next sign-in.
 bool RestartOperationsRegistered();

@@ -141,11 +141,34 @@ void DeleteLoggedSubkey(HKEY root, const char* parent, const char* name) {
 
 }  // namespace
 
-void RemoveProductKeys() {
+namespace {
+
+// The product key of a profile that registers a person's own installation
+// ("Path"): that installation's own uninstaller removes it.
+bool HoldsOwnInstallation(HKEY root) {
+    return !ReadRegString(root, product::kProductKey, product::kPathValue).empty();
+}
+
+void RemovePersonsKeys() {
+    DeleteLoggedKey(HKEY_CURRENT_USER, product::kProductKey);
+    DeleteKeyIfNoSubkeys(HKEY_CURRENT_USER, product::kMakerKey);
+    DeleteLoggedSubkey(HKEY_CURRENT_USER, product::kUninstallParentKey, product::kName);
+    DeleteLoggedSubkey(HKEY_CURRENT_USER, product::kAppPathsKey, product::kMainExe);
+}
+
+}  // namespace
+
+void RemoveProductKeys(bool machineScope) {
+    // A person's own installation has its keys under HKEY_CURRENT_USER
+    // alone; nothing of all users' is its to remove, nor could it be.
+    if (!machineScope) {
+        RemovePersonsKeys();
+        return;
+    }
     // Every result is ignored: without the rights for a key, or when it is
     // missing, the cleanup goes on with the next.
     DeleteLoggedKey(HKEY_LOCAL_MACHINE, product::kProductKey);
-    DeleteLoggedKey(HKEY_CURRENT_USER, product::kProductKey);
+    if (!HoldsOwnInstallation(HKEY_CURRENT_USER)) DeleteLoggedKey(HKEY_CURRENT_USER, product::kProductKey);
     DeleteKeyIfNoSubkeys(HKEY_LOCAL_MACHINE, product::kMakerKey);
     DeleteKeyIfNoSubkeys(HKEY_CURRENT_USER, product::kMakerKey);
 
@@ -155,7 +178,7 @@ void RemoveProductKeys() {
     std::string profile;
     for (DWORD index = 0; SubkeyName(HKEY_USERS, index, &profile); ++index) {
         RegKey key = OpenKey(HKEY_USERS, profile);
-        if (!key) continue;
+        if (!key || HoldsOwnInstallation(key.get())) continue;
         DeleteKeyTree(key.get(), product::kProductKey);
         DeleteKeyIfNoSubkeys(key.get(), product::kMakerKey);
     }

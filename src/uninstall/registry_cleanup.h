@@ -5,9 +5,14 @@
 
 #include <string>
 
-// The product and maker keys of every profile, the document type, the
-// uninstall entry and the application path. Silent.
-void RemoveProductKeys();
+// For an installation for all users (machineScope): the product and maker
+// keys of every profile but those that register a person's own
+// installation ("Path" in their product key), the document type, and the
+// uninstall entry and application path under HKEY_LOCAL_MACHINE. For a
+// person's own installation: its product key, maker key (when empty),
+// uninstall entry and application path under HKEY_CURRENT_USER alone.
+// Silent.
+void RemoveProductKeys(bool machineScope = true);
 
 // Deletes root\path with all its subkeys, depth first; a subkey that can't
 // be deleted is stepped over. True when root\path itself was deleted.

@@ -60,9 +60,14 @@ std::string TempFolder() {
 // folder is held open until the copy runs, so that it can't be renamed and
 // replaced meanwhile. Empty when none can be made (an existing folder of the
 // name is never taken: someone else may have made it).
+// The copy of a person's own uninstaller runs with the person's rights
+// alone: its folder keeps the temporary folder's own security, which the
+// person can write (a folder only administrators may change would refuse
+// the copy itself).
 std::string MakeCopyFolder(const std::string& temp, platform::KernelHandle* held) {
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSecurity, SDDL_REVISION_1,
+    if (g_setup.machineScope &&
+        !ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSecurity, SDDL_REVISION_1,
                                                               &descriptor, nullptr))
         return std::string();
     SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
@@ -71,7 +76,8 @@ std::string MakeCopyFolder(const std::string& temp, platform::KernelHandle* held
     for (DWORD attempt = 0; attempt < 16 && made.empty(); ++attempt) {
         const std::string folder =
             temp + platform::FormatText("tav%08lx", static_cast<unsigned long>(seed + attempt * 7919));
-        if (CreateDirectoryW(platform::Wide(folder).c_str(), &security)) made = folder;
+        if (CreateDirectoryW(platform::Wide(folder).c_str(), descriptor != nullptr ? &security : nullptr))
+            made = folder;
     }
     LocalFree(descriptor);
     if (made.empty()) return made;
@@ -165,7 +171,7 @@ void RunUninstall(const std::string& installFolder) {
     const std::string oldLog = installFolder + product::kOldLogName;
     const std::string log = installFolder + product::kLogName;
 
-    RemoveProductKeys();
+    RemoveProductKeys(g_setup.machineScope);
     // One notification for all types: the shell rereads every association.
     if (RestoreImageAssociations()) SHChangeNotify(SHCNE_ASSOCCHANGED, 0, nullptr, nullptr);
 

@@ -122,8 +122,10 @@ protected:
     }
     std::string Manifest() const { return m_source / "TavUnInst.log"; }
     std::string Log() const { return g_setup.installDir + "\\TavUnInst.log"; }
+    // Under the root the installation is registered in.
     std::string AllUsersValue() const {
-        return RegValue(HKEY_LOCAL_MACHINE, product::kProductKey, "AllUsers");
+        return RegValue(g_setup.machineScope ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, product::kProductKey,
+                        "AllUsers");
     }
 
     RegistrySandbox m_registry;
@@ -160,6 +162,41 @@ TEST_F(InstallSequenceTest, LogIsManifestThenOneEmptyLineThenGroupDesktopAndStar
     }
     EXPECT_TRUE(ListFolder(User().programs).empty());
     EXPECT_TRUE(ListFolder(User().desktop).empty());
+}
+
+// A fresh install is registered where its mode says, and only there; the
+// shortcut folders follow the mode. An all-users run whose programs folder
+// is unusable stays registered for all users (its files are where an
+// all-users install puts them).
+TEST_F(InstallSequenceTest, FreshInstallIsRegisteredUnderTheRootOfItsModeAlone) {
+    for (bool allUsers : {false, true}) {
+        SCOPED_TRACE(allUsers ? "all users" : "the current user");
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            DeleteRegTree(root, product::kProductKey);
+            DeleteRegTree(root, product::kUninstallKey);
+            DeleteRegTree(root, product::kAppPathKey);
+        }
+        g_setup.allUsers = allUsers;
+        g_setup.machineScope = !allUsers;  // what the run had before: not what decides
+        RunInstallSequence();
+
+        EXPECT_EQ(g_setup.machineScope, allUsers);
+        const HKEY used = allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const HKEY unused = allUsers ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        EXPECT_EQ(RegValue(used, product::kProductKey, "AllUsers"), allUsers ? "B" : "A");
+        EXPECT_EQ(RegValue(used, product::kProductKey, "Path"), g_setup.installDir);
+        EXPECT_EQ(RegValue(used, product::kAppPathKey, ""), g_setup.installDir + "\\Tavlo6.exe");
+        EXPECT_EQ(RegValue(used, product::kUninstallKey, "UninstallString"),
+                  "\"" + g_setup.installDir + "\\TavUnInst.exe\"");
+        EXPECT_EQ(RegValue(used, product::kUninstallKey, "QuietUninstallString"),
+                  "\"" + g_setup.installDir + "\\TavUnInst.exe\" -quiet -wait");
+        for (const std::string& key : {std::string(product::kProductKey), std::string(product::kUninstallKey),
+                                       std::string(product::kAppPathKey)})
+            EXPECT_FALSE(RegKeyExists(unused, key)) << key;
+        const ShellFolders expected = allUsers ? Common() : User();
+        EXPECT_TRUE(FileExists(expected.desktop + kMainLink));
+        EXPECT_TRUE(FileExists(expected.programs + "\\Tavelon 6" + kMainLink));
+    }
 }
 
 TEST_F(InstallSequenceTest, UnusableCommonProgramsSwitchesTheRunToPerUser) {

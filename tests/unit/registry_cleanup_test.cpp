@@ -27,9 +27,11 @@ protected:
     RegistrySandbox m_registry;
 
     // A product key whose tree is three levels deep and several keys wide,
-    // so that deleting one subkey shifts the others' enumeration index.
+    // so that deleting one subkey shifts the others' enumeration index: the
+    // product's own settings. (A "Path" in a profile's product key would
+    // register a person's own installation.)
     static void WriteProductTree(HKEY root, const std::string& prefix = "") {
-        RegSet(root, prefix + kProduct, "Path", "C:\\Program Files (x86)\\Tavelon 6");
+        RegSet(root, prefix + kProduct, "Theme", "Dark");
         for (const char* leaf : {"Settings\\Window\\Main", "Settings\\Window\\Tools",
                                  "Settings\\Recent\\Files", "Filters\\Sharpen", "Filters\\Blur",
                                  "Filters\\Glow", "Toolbars"})
@@ -88,6 +90,44 @@ TEST_F(RegistryCleanup, UninstallEntryAppPathAndDocumentTypeGoSiblingsStay) {
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kUninstall + "\\Tavelon 5", "DisplayName"), "Tavelon 5");
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, kAppPaths + "\\Tavlo5.exe", ""), "C:\\T5\\Tavlo5.exe");
     EXPECT_TRUE(RegKeyExists(HKEY_CLASSES_ROOT, "TV5.Document\\shell\\open\\command"));
+}
+
+// Each installation's removal takes its own registration: the one for all
+// users leaves a person's own installation (its product key has "Path"),
+// and the person's removal touches nothing outside HKEY_CURRENT_USER.
+TEST_F(RegistryCleanup, EachScopeRemovesOnlyItsOwnRegistration) {
+    const struct {
+        bool machineScope;
+        bool machineKeysAfter;  // HKEY_LOCAL_MACHINE's product key, entry and path
+        bool personsKeysAfter;  // HKEY_CURRENT_USER's
+        bool otherProfileAfter;  // another profile's product settings
+    } cases[] = {
+        {true, false, true, false},
+        {false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machineScope ? "for all users" : "the person's own");
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            RegSet(root, kProduct, "Path", root == HKEY_LOCAL_MACHINE ? "C:\\Program Files\\Tavelon 6"
+                                                                   : "C:\\Users\\p\\Programs\\Tavelon 6");
+            RegSet(root, kUninstall + "\\Tavelon 6", "DisplayName", "Tavelon 6");
+            RegSet(root, kAppPaths + "\\Tavlo6.exe", "", "C:\\T\\Tavlo6.exe");
+        }
+        WriteProductTree(HKEY_USERS, kProfileA + "\\");
+
+        RemoveProductKeys(c.machineScope);
+
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            const bool after = root == HKEY_LOCAL_MACHINE ? c.machineKeysAfter : c.personsKeysAfter;
+            EXPECT_EQ(RegKeyExists(root, kProduct), after);
+            EXPECT_EQ(RegKeyExists(root, kUninstall + "\\Tavelon 6"), after);
+            EXPECT_EQ(RegKeyExists(root, kAppPaths + "\\Tavlo6.exe"), after);
+            EXPECT_EQ(RegKeyExists(root, kMaker), after);
+        }
+        EXPECT_EQ(RegKeyExists(HKEY_USERS, kProfileA + "\\" + kProduct), c.otherProfileAfter);
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) DeleteRegTree(root, kMaker);
+        DeleteRegTree(HKEY_USERS, kProfileA);
+    }
 }
 
 TEST_F(RegistryCleanup, DeleteKeyTreeReportsWhetherTheKeyWent) {

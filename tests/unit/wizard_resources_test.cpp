@@ -313,9 +313,11 @@ TEST_F(WizardResources, PictureIconAndManifest) {
         const char* note;
         std::vector<std::string> inOrder;
     } const declared[] = {
-        {"administrator rights",
+        // The person's own rights: an install for all users asks for more
+        // itself, and only then.
+        {"the rights of whoever starts it",
          {"<trustInfo xmlns=\"urn:schemas-microsoft-com:asm.v3\">", "<security>", "<requestedPrivileges>",
-          "<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>",
+          "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
           "</requestedPrivileges>", "</security>", "</trustInfo>"}},
         {"Windows Vista to 10 and 11",
          {"<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">", "<application>",
