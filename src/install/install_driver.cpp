@@ -160,13 +160,17 @@ void OpenProductWebPage() {
 void ChooseInstallation(const ArgList& args) {
     const std::string forAll = RegisteredInstallDir(HKEY_LOCAL_MACHINE);
     const std::string forPerson = RegisteredInstallDir(HKEY_CURRENT_USER);
-    if (!forAll.empty() && !forPerson.empty()) {
-        g_setup.machineScope = !g_setup.currentUser;
+    const bool namedAll = ScanAllUsers(args);
+    if (g_setup.currentUser || namedAll) {
+        // The scope a switch names is the one worked on: its installation,
+        // or a fresh one there.
+        g_setup.machineScope = namedAll;
+    } else {
+        g_setup.machineScope = !forAll.empty() || forPerson.empty();
+    }
+    if (!forAll.empty() && !forPerson.empty())
         runlog::Writef("installed for all users in %s and for this person in %s: the %s is re-installed",
                        forAll.c_str(), forPerson.c_str(), g_setup.machineScope ? "first" : "second");
-    } else {
-        g_setup.machineScope = forPerson.empty();
-    }
     g_setup.installDir = g_setup.machineScope ? forAll : forPerson;
     if (!g_setup.installDir.empty()) return;
 

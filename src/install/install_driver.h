@@ -8,13 +8,14 @@
 // when the setup files are damaged: the process ends with exit code 1.
 int RunInstall();
 
-// Settles which installation the run works on: with one registered under
-// HKEY_LOCAL_MACHINE and one under HKEY_CURRENT_USER, the person's own
-// when g_setup.currentUser is set, else the one for all users; with one,
-// that one (installDir, machineScope). With none, a fresh install
-// (freshInstall): the install options, then the mode (a silent run is for
-// all users unless "-currentuser"), and the "-instdir" folder or the
-// mode's default parent folder (defaultFolder), with "\Tavelon 6".
+// Settles which installation the run works on (installDir, machineScope):
+// "-currentuser" names the person's own (HKEY_CURRENT_USER), "-allusers"
+// the one for all users (HKEY_LOCAL_MACHINE): that one's installation, or
+// a fresh one there. Without either, the registered one, the one for all
+// users when both are. With none there, a fresh install (freshInstall):
+// the install options, then the mode (a silent run is for all users
+// unless "-currentuser"), and the "-instdir" folder or the mode's default
+// parent folder (defaultFolder), with "\Tavelon 6".
 void ChooseInstallation(const ArgList& args);
 
 // The command-line options of a fresh install, read into g_setup from

@@ -235,7 +235,7 @@ void RemoveStagingFolder(const std::string& installDir) {
     if (RemoveDirectoryW(platform::Wide(staging).c_str())) runlog::Writef("removed folder %s", staging.c_str());
 }
 
-void RemoveStandardShortcuts() {
+void RemoveStandardShortcuts(bool machineScope) {
     const std::vector<std::string> groupNames = GroupShortcutNames();
-    for (const ShortcutPlaces& places : StandardShortcutPlaces()) SweepPlaces(places, groupNames);
+    for (const ShortcutPlaces& places : StandardShortcutPlaces(machineScope)) SweepPlaces(places, groupNames);
 }

@@ -48,4 +48,6 @@ void RemoveStagingFolder(const std::string& installDir);
 // users, the current user and every other profile loaded under HKEY_USERS
 // (StandardShortcutPlaces: only folders that can be trusted). Nothing else
 // is deleted, and nothing through a link or junction below those folders.
-void RemoveStandardShortcuts();
+// For a person's own installation (machineScope off) the current user's
+// folders alone; profiles with an installation of their own are left to it.
+void RemoveStandardShortcuts(bool machineScope = true);

@@ -80,12 +80,31 @@ ShortcutPlaces OtherProfile(const std::wstring& sid) {
 
 }  // namespace
 
-std::vector<ShortcutPlaces> StandardShortcutPlaces() {
+namespace {
+
+// Whether a profile's product key registers a person's own installation
+// ("Path"): its shortcuts are that installation's.
+bool HoldsOwnInstallation(HKEY profile) {
+    platform::RegKey key;
+    if (RegOpenKeyExW(profile, platform::Wide(product::kProductKey).c_str(), 0, KEY_READ, key.receive()) !=
+        ERROR_SUCCESS)
+        return false;
+    return !StringValue(key.get(), L"Path").empty();
+}
+
+}  // namespace
+
+std::vector<ShortcutPlaces> StandardShortcutPlaces(bool machineScope) {
     std::vector<ShortcutPlaces> all;
+    const ShortcutPlaces own = {KnownFolder(CSIDL_STARTUP), KnownFolder(CSIDL_DESKTOPDIRECTORY),
+                                KnownFolder(CSIDL_PROGRAMS)};
+    if (!machineScope) {
+        all.push_back(own);
+        return all;
+    }
     all.push_back({KnownFolder(CSIDL_COMMON_STARTUP), KnownFolder(CSIDL_COMMON_DESKTOPDIRECTORY),
                    KnownFolder(CSIDL_COMMON_PROGRAMS)});
-    all.push_back({KnownFolder(CSIDL_STARTUP), KnownFolder(CSIDL_DESKTOPDIRECTORY),
-                   KnownFolder(CSIDL_PROGRAMS)});
+    if (!HoldsOwnInstallation(HKEY_CURRENT_USER)) all.push_back(own);
     for (const ShortcutPlaces& places : LoadedProfilesPlaces()) all.push_back(places);
     return all;
 }
@@ -94,6 +113,12 @@ std::vector<ShortcutPlaces> LoadedProfilesPlaces() {
     std::vector<ShortcutPlaces> all;
     wchar_t sid[256];
     for (DWORD index = 0; RegEnumKeyW(HKEY_USERS, index, sid, 256) == ERROR_SUCCESS; ++index)
+    {
+        platform::RegKey profile;
+        if (RegOpenKeyExW(HKEY_USERS, sid, 0, KEY_READ, profile.receive()) == ERROR_SUCCESS &&
+            HoldsOwnInstallation(profile.get()))
+            continue;
         all.push_back(OtherProfile(sid));
+    }
     return all;
 }

@@ -57,7 +57,8 @@ std::string SignInCommand(const std::string& path, const std::string& source) {
     } else if (platform::FolderExists(path)) {
         command = start + "rd \"" + path + '"';
     } else {
-        command = start + "del /f /q \"" + path + '"';
+        // Quiet when another command took the file first.
+        command = start + "del /f /q \"" + path + "\" 2>nul";
         // Its folder goes when this was its last file: the commands run in
         // no set order, so the folder's own command may have run first.
         const std::string folder = platform::ParentFolder(path);

@@ -149,11 +149,28 @@ bool HoldsOwnInstallation(HKEY root) {
     return !ReadRegString(root, product::kProductKey, product::kPathValue).empty();
 }
 
+// A key that holds neither subkeys nor values: the person's "Uninstall" and
+// "App Paths" keys, which the install may have been the first to make
+// (Windows reads them when they are there).
+void DeleteKeyIfEmpty(HKEY root, const char* path) {
+    RegKey key = OpenKey(root, path);
+    if (!key) return;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    const bool empty = RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                                        &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+                       subkeys == 0 && values == 0;
+    key.reset();
+    if (empty) RegDeleteKeyW(root, platform::Wide(path).c_str());
+}
+
 void RemovePersonsKeys() {
     DeleteLoggedKey(HKEY_CURRENT_USER, product::kProductKey);
     DeleteKeyIfNoSubkeys(HKEY_CURRENT_USER, product::kMakerKey);
     DeleteLoggedSubkey(HKEY_CURRENT_USER, product::kUninstallParentKey, product::kName);
     DeleteLoggedSubkey(HKEY_CURRENT_USER, product::kAppPathsKey, product::kMainExe);
+    DeleteKeyIfEmpty(HKEY_CURRENT_USER, product::kUninstallParentKey);
+    DeleteKeyIfEmpty(HKEY_CURRENT_USER, product::kAppPathsKey);
 }
 
 }  // namespace

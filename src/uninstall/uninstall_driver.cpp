@@ -194,5 +194,5 @@ void RunUninstall(const std::string& installFolder) {
         DeleteAtRestart(installFolder))
         runlog::Writef("the install folder %s is removed at the next start of Windows", installFolder.c_str());
 
-    RemoveStandardShortcuts();
+    RemoveStandardShortcuts(g_setup.machineScope);
 }

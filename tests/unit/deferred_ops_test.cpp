@@ -165,3 +165,82 @@ TEST_F(DeferredOpsTest, BothMechanismsFailing) {
 
 }  // namespace
 
+
+namespace {
+
+std::string CommandProcessorPath() {
+    char system[MAX_PATH] = {0};
+    GetSystemDirectoryA(system, MAX_PATH);
+    return std::string(system) + "\\cmd.exe";
+}
+
+// The commands for the person's next sign-in: each one whole on its own,
+// since Windows runs them in no set order; refused where the command
+// processor would read the path otherwise, or where Windows would not run
+// the command at all.
+TEST(SignInCommands, EachIsWholeOnItsOwnAndUnsafeOrLongOnesAreRefused) {
+    TempFolder folder;
+    const std::string file = folder / "Tavlo6.exe.old";
+    WriteFileText(file, "old");
+    const std::string start = "\"" + CommandProcessorPath() + "\" /d /c ";
+    const struct {
+        const char* note;
+        std::string path;
+        std::string source;
+        std::string command;  // empty: refused
+    } cases[] = {
+        {"a file, then its folder once empty", file, "",
+         start + "del /f /q \"" + file + "\" 2>nul & rd \"" + folder.path() + "\" 2>nul"},
+        {"a folder", folder.path(), "", start + "rd \"" + folder.path() + "\""},
+        {"a replacement is one move", folder / "readme.txt", folder / "readme.txt.new",
+         start + "move /y \"" + (folder / "readme.txt.new") + "\" \"" + (folder / "readme.txt") + "\""},
+        {"% would be expanded", folder / "100%PATH%.txt", "", ""},
+        {"% in the source", folder / "a.txt", folder / "%TEMP%.new", ""},
+        {"no path", "", "", ""},
+        {"longer than Windows runs", "C:\\" + std::string(240, 'x') + "\\a.txt", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        const std::string command = SignInCommand(c.path, c.source);
+        EXPECT_EQ(command, c.command);
+        EXPECT_LT(command.size(), 260u);
+    }
+    // The folder's part goes first when both wouldn't fit.
+    const std::string deep = "C:\\" + std::string(90, 'd') + "\\" + std::string(60, 'f') + ".txt";
+    EXPECT_EQ(SignInCommand(deep), start + "del /f /q \"" + deep + "\" 2>nul");
+}
+
+// Registered under HKEY_CURRENT_USER's RunOnce key, nothing for the next
+// start of Windows (neither the system's list nor WININIT.INI).
+TEST(SignInCommands, GoToThePersonsRunOnceKeyAlone) {
+    RegistrySandbox registry;
+    TempFolder folder;
+    const std::string file = folder / "a.txt";
+    WriteFileText(file, "x");
+    DeferToNextSignIn(true);
+    EXPECT_TRUE(DeleteAtRestart(file));
+    EXPECT_TRUE(ReplaceAtRestart(folder / "b.txt", folder / "b.txt.new"));
+    DeferToNextSignIn(false);
+    EXPECT_TRUE(RestartOperationsRegistered());
+    EXPECT_FALSE(FileExists(WininitPath()));
+    std::vector<std::string> commands;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 0,
+                            KEY_READ, &key), ERROR_SUCCESS);
+    for (DWORD i = 0;; ++i) {
+        char name[128];
+        char data[512];
+        DWORD nameSize = sizeof name;
+        DWORD dataSize = sizeof data;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, nullptr, reinterpret_cast<BYTE*>(data), &dataSize) !=
+            ERROR_SUCCESS)
+            break;
+        EXPECT_EQ(std::string(name).rfind("Tavelon 6 clean-up ", 0), 0u) << name;
+        commands.push_back(data);
+    }
+    RegCloseKey(key);
+    EXPECT_EQ(commands, (std::vector<std::string>{SignInCommand(file),
+                                                  SignInCommand(folder / "b.txt", folder / "b.txt.new")}));
+}
+
+}  // namespace
