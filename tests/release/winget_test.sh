@@ -42,6 +42,7 @@ INSTALLER_TYPES = {"msix", "msi", "appx", "exe", "zip", "inno", "nullsoft", "wix
 NESTED_TYPES = INSTALLER_TYPES - {"zip", "pwa"}
 ARCHITECTURES = {"x86", "x64", "arm", "arm64", "neutral"}
 SCOPES = {"user", "machine"}
+ELEVATION_REQUIREMENTS = {"elevationRequired", "elevationProhibited", "elevatesSelf"}
 INSTALL_MODES = {"interactive", "silent", "silentWithProgress"}
 UPGRADE_BEHAVIORS = {"install", "uninstallPrevious", "deny"}
 RETURN_RESPONSES = {"packageInUse", "packageInUseByApplication", "installInProgress", "fileInUse",
@@ -104,8 +105,8 @@ text("locale.PublisherUrl", locale_file.get("PublisherUrl"), 1, 2048, URL)
 equal("locale.PublisherUrl", locale_file.get("PublisherUrl"), "http://www.orvane.example")
 
 # Installer file.
-installer_fields = common | {"InstallerType", "NestedInstallerType", "NestedInstallerFiles", "Scope",
-                             "InstallModes", "InstallerSwitches", "UpgradeBehavior", "ExpectedReturnCodes",
+installer_fields = common | {"InstallerType", "NestedInstallerType", "NestedInstallerFiles",
+                             "InstallModes", "UpgradeBehavior", "ExpectedReturnCodes",
                              "AppsAndFeaturesEntries", "Installers"}
 only("installer", installer_file, installer_fields, common | {"Installers"})
 equal("InstallerType", installer_file.get("InstallerType"), "zip")
@@ -116,18 +117,10 @@ if installer_file.get("NestedInstallerType") not in NESTED_TYPES: fault("NestedI
 equal("NestedInstallerFiles", installer_file.get("NestedInstallerFiles"), [{"RelativeFilePath": "setup.exe"}])
 for item in installer_file.get("NestedInstallerFiles") or []:
     text("NestedInstallerFiles.RelativeFilePath", item.get("RelativeFilePath"), 1, 512)
-equal("Scope", installer_file.get("Scope"), "machine")
-if installer_file.get("Scope") not in SCOPES: fault("Scope not in its enumeration")
 modes = installer_file.get("InstallModes") or []
 equal("InstallModes", modes, ["interactive", "silent", "silentWithProgress"])
 if not set(modes) <= INSTALL_MODES or len(set(modes)) != len(modes) or len(modes) > 3:
     fault("InstallModes: unique items of its enumeration, at most 3")
-# InstallerSwitches: each 1..512.
-switches = installer_file.get("InstallerSwitches") or {}
-equal("InstallerSwitches", switches, {"Silent": "-quiet -allusers", "SilentWithProgress": "-passive -quiet -allusers",
-                                      "Log": "-log <LOGPATH>", "InstallLocation": "-instdir <INSTALLPATH>"})
-for key, value in switches.items():
-    text("InstallerSwitches." + key, value, 1, 512)
 equal("UpgradeBehavior", installer_file.get("UpgradeBehavior"), "install")
 if installer_file.get("UpgradeBehavior") not in UPGRADE_BEHAVIORS: fault("UpgradeBehavior not in its enumeration")
 # ExpectedReturnCodes: InstallerReturnCode an integer, not 0, from -2147483648
@@ -162,11 +155,28 @@ installers = installer_file.get("Installers") or []
 if not 1 <= len(installers) <= 1024: fault("Installers: 1 to 1024 items")
 with open(archive, "rb") as f:
     sha = hashlib.sha256(f.read()).hexdigest().upper()
-equal("Installers", installers, [{"Architecture": "x86", "InstallerUrl": url, "InstallerSha256": sha}])
+# One file, two scopes: the person's own installation without rights (never
+# elevated, or it would go into the administrator's profile), the one for
+# all users elevated ("-quiet" never asks for rights itself).
+def switches_of(mode):
+    return {"Silent": "-quiet " + mode, "SilentWithProgress": "-passive -quiet " + mode,
+            "Log": "-log <LOGPATH>", "InstallLocation": "-instdir <INSTALLPATH>"}
+equal("Installers", installers,
+      [{"Architecture": "x86", "Scope": "user", "InstallerUrl": url, "InstallerSha256": sha,
+        "ElevationRequirement": "elevationProhibited", "InstallerSwitches": switches_of("-currentuser")},
+       {"Architecture": "x86", "Scope": "machine", "InstallerUrl": url, "InstallerSha256": sha,
+        "ElevationRequirement": "elevationRequired", "InstallerSwitches": switches_of("-allusers")}])
 for item in installers:
-    only("Installers item", item, {"Architecture", "InstallerUrl", "InstallerSha256"},
+    only("Installers item", item, {"Architecture", "Scope", "InstallerUrl", "InstallerSha256",
+                                   "ElevationRequirement", "InstallerSwitches"},
          {"Architecture", "InstallerUrl", "InstallerSha256"})
     if item.get("Architecture") not in ARCHITECTURES: fault("Architecture not in its enumeration")
+    if item.get("Scope") not in SCOPES: fault("Scope not in its enumeration")
+    if item.get("ElevationRequirement") not in ELEVATION_REQUIREMENTS:
+        fault("ElevationRequirement not in its enumeration")
+    # InstallerSwitches: each 1..512.
+    for key, value in (item.get("InstallerSwitches") or {}).items():
+        text("InstallerSwitches." + key, value, 1, 512)
     text("InstallerUrl", item.get("InstallerUrl"), 1, 2048, URL)
     text("InstallerSha256", item.get("InstallerSha256"), 64, 64, SHA256)
     equal("InstallerSha256 in upper case", item.get("InstallerSha256"), str(item.get("InstallerSha256")).upper())
@@ -199,7 +209,7 @@ Orvane.Tavelon.yaml"
     expect_eq "faults" "$(check_manifest "$work/manifest" Orvane.Tavelon "$work/Tavelon6.zip" "$url" "$expected")" ""
     # The note on the install location stands beside its switch.
     expect_contains "note" "$(cat "$work/manifest/Orvane.Tavelon.installer.yaml")" \
-        '  # setup.exe makes its own folder, "Tavelon 6", inside the folder given here,'
+        '    # setup.exe makes its own folder, "Tavelon 6", inside the folder given here,'
 
     # Options in place of the defaults, also with quotes and non-ASCII text.
     release winget "$work/Tavelon6.zip" --id Orvane.Tavelon.Beta --url "$url" --out "$work/options" \
@@ -231,12 +241,21 @@ test_WingetManifestDescribesTheBundle() {
 import sys, yaml
 zip_form, exe_form = (yaml.safe_load(open(name, encoding="utf-8")) for name in sys.argv[1:3])
 for key in sorted(set(zip_form) | set(exe_form)):
-    if zip_form.get(key) != exe_form.get(key):
+    if key == "Installers" and len(zip_form[key]) == len(exe_form[key]):
+        # Field by field, each scope's entry.
+        for i, (a, b) in enumerate(zip(zip_form[key], exe_form[key])):
+            for field in sorted(set(a) | set(b)):
+                if a.get(field) != b.get(field):
+                    print("%s[%d].%s: %r -> %r" % (key, i, field, a.get(field), b.get(field)))
+    elif zip_form.get(key) != exe_form.get(key):
         print("%s: %r -> %r" % (key, zip_form.get(key), exe_form.get(key)))
 EOF2
 )" "ExpectedReturnCodes: [{'InstallerReturnCode': 1, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1602, 'ReturnResponse': 'cancelledByUser'}, {'InstallerReturnCode': 1603, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1618, 'ReturnResponse': 'installInProgress'}, {'InstallerReturnCode': 3010, 'ReturnResponse': 'rebootRequiredToFinish'}] -> [{'InstallerReturnCode': 1, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1602, 'ReturnResponse': 'cancelledByUser'}, {'InstallerReturnCode': 1603, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 1618, 'ReturnResponse': 'installInProgress'}, {'InstallerReturnCode': 1620, 'ReturnResponse': 'contactSupport'}, {'InstallerReturnCode': 3010, 'ReturnResponse': 'rebootRequiredToFinish'}]
 InstallerType: 'zip' -> 'exe'
-Installers: [{'Architecture': 'x86', 'InstallerUrl': 'https://downloads.orvane.example/tavelon/Tavelon6.zip', 'InstallerSha256': '$(sha256_of "$work/Tavelon6.zip")'}] -> [{'Architecture': 'x86', 'InstallerUrl': '$exe_url', 'InstallerSha256': '$(sha256_of "$work/Tavelon6.exe")'}]
+Installers[0].InstallerSha256: '$(sha256_of "$work/Tavelon6.zip")' -> '$(sha256_of "$work/Tavelon6.exe")'
+Installers[0].InstallerUrl: 'https://downloads.orvane.example/tavelon/Tavelon6.zip' -> '$exe_url'
+Installers[1].InstallerSha256: '$(sha256_of "$work/Tavelon6.zip")' -> '$(sha256_of "$work/Tavelon6.exe")'
+Installers[1].InstallerUrl: 'https://downloads.orvane.example/tavelon/Tavelon6.zip' -> '$exe_url'
 NestedInstallerFiles: [{'RelativeFilePath': 'setup.exe'}] -> None
 NestedInstallerType: 'exe' -> None"
     # A damaged bundle is refused: it unpacks nothing.

@@ -48,8 +48,18 @@ URL_PATTERN = r"^([Hh][Tt][Tt][Pp][Ss]?)://.+$"
 # "Exit codes"); 0 is success by default and may not be listed.
 # "-quiet": a deployment tool's run never waits for a person (no question,
 # no message box, a running product left open and replaced at the restart).
-SILENT = "-quiet -allusers"
-SILENT_WITH_PROGRESS = "-passive -quiet -allusers"
+# One installer entry per scope, both for the same file: the person's own
+# installation ("-currentuser": the person's programs folder and
+# HKEY_CURRENT_USER, no administrator rights; run elevated, it would install
+# into the administrator's profile) and the one for all users ("-allusers":
+# the program-files folder and HKEY_LOCAL_MACHINE; "-quiet" never asks for
+# rights, so the package manager must start it elevated).
+SCOPES = [
+    ("user", "-currentuser", "elevationProhibited"),
+    ("machine", "-allusers", "elevationRequired"),
+]
+SILENT = "-quiet %s"
+SILENT_WITH_PROGRESS = "-passive -quiet %s"
 LOG = "-log <LOGPATH>"
 INSTALL_LOCATION = "-instdir <INSTALLPATH>"
 RETURN_CODES = [
@@ -136,19 +146,10 @@ def manifest_files(args, facts, sha256, bundle):
             "- RelativeFilePath: setup.exe",
         ]
     installer_file += [
-        "Scope: machine",
         "InstallModes:",
         "- interactive",
         "- silent",
         "- silentWithProgress",
-        "InstallerSwitches:",
-        "  Silent: %s" % quoted(SILENT),
-        "  SilentWithProgress: %s" % quoted(SILENT_WITH_PROGRESS),
-        "  Log: %s" % quoted(LOG),
-        "  # setup.exe makes its own folder, %s, inside the folder given here," % quoted(facts["DisplayName"]),
-        "  # and ignores a folder that doesn't exist; over an earlier installation",
-        "  # it keeps that installation's folder.",
-        "  InstallLocation: %s" % quoted(INSTALL_LOCATION),
         "UpgradeBehavior: install",
         "ExpectedReturnCodes:",
     ]
@@ -162,9 +163,24 @@ def manifest_files(args, facts, sha256, bundle):
         "  DisplayVersion: %s" % quoted(facts["DisplayVersion"]),
         "  ProductCode: %s" % quoted(facts["UninstallKey"]),
         "Installers:",
-        "- Architecture: x86",
-        "  InstallerUrl: %s" % quoted(args.url),
-        "  InstallerSha256: %s" % quoted(sha256),
+    ]
+    for scope, switch, elevation in SCOPES:
+        installer_file += [
+            "- Architecture: x86",
+            "  Scope: %s" % scope,
+            "  InstallerUrl: %s" % quoted(args.url),
+            "  InstallerSha256: %s" % quoted(sha256),
+            "  ElevationRequirement: %s" % elevation,
+            "  InstallerSwitches:",
+            "    Silent: %s" % quoted(SILENT % switch),
+            "    SilentWithProgress: %s" % quoted(SILENT_WITH_PROGRESS % switch),
+            "    Log: %s" % quoted(LOG),
+            "    # setup.exe makes its own folder, %s, inside the folder given here," % quoted(facts["DisplayName"]),
+            "    # and ignores a folder that doesn't exist; over an earlier installation",
+            "    # of its scope it keeps that installation's folder.",
+            "    InstallLocation: %s" % quoted(INSTALL_LOCATION),
+        ]
+    installer_file += [
         "ManifestType: installer",
         "ManifestVersion: %s" % MANIFEST_VERSION,
     ]
