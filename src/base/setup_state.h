@@ -24,8 +24,11 @@ struct SetupState {
     // own; a fresh one takes allUsers when its install starts.
     bool machineScope = true;
     // A fresh install's folder is the default one of its mode (no
-    // "-instdir"); the destination page follows the mode while it is.
+    // "-instdir", nothing browsed): the destination page follows the mode
+    // while it is, between these two (each with "\Tavelon 6").
     bool defaultFolder = false;
+    std::string personsDefaultDir;
+    std::string machineDefaultDir;
     // "-currentuser" (installer): a fresh silent install for the person.
     bool currentUser = false;
     // The person's own run that started this one with administrator rights

@@ -181,8 +181,12 @@ void ChooseInstallation(const ArgList& args) {
     if (g_setup.currentUser) g_setup.allUsers = false;
     g_setup.machineScope = g_setup.allUsers;
     g_setup.defaultFolder = g_setup.installDir.empty();
-    if (g_setup.defaultFolder) g_setup.installDir = DefaultParentFolder(g_setup.allUsers);
-    g_setup.installDir += product::kFolderSuffix;
+    g_setup.personsDefaultDir = DefaultParentFolder(false) + product::kFolderSuffix;
+    g_setup.machineDefaultDir = DefaultParentFolder(true) + product::kFolderSuffix;
+    if (g_setup.defaultFolder)
+        g_setup.installDir = g_setup.allUsers ? g_setup.machineDefaultDir : g_setup.personsDefaultDir;
+    else
+        g_setup.installDir += product::kFolderSuffix;
     g_setup.freshInstall = true;
 }
 

@@ -25,8 +25,10 @@ constexpr UINT kBrowseFlags =
 CFolderDlg::CFolderDlg(CWnd* parent) : CDialog(IDD_FOLDER, parent) {}
 
 const MessageMap* CFolderDlg::GetMessageMap() const {
-    static const CommandEntry entries[] = {OnClicked(IDC_BROWSE, &CFolderDlg::OnBrowse)};
-    static const MessageMap map = {entries, 1};
+    static const CommandEntry entries[] = {OnClicked(IDC_BROWSE, &CFolderDlg::OnBrowse),
+                                           OnClicked(IDC_CURRENT_USER, &CFolderDlg::OnModeChanged),
+                                           OnClicked(IDC_ALL_USERS, &CFolderDlg::OnModeChanged)};
+    static const MessageMap map = {entries, 3};
     return &map;
 }
 
@@ -53,6 +55,16 @@ bool CFolderDlg::DestroyWindow() {
     return CDialog::DestroyWindow();
 }
 
+void CFolderDlg::OnModeChanged() {
+    if (!g_setup.freshInstall || !g_setup.defaultFolder) return;
+    const bool allUsers = IsDlgButtonChecked(m_hWnd, IDC_ALL_USERS) == BST_CHECKED;
+    const std::string& folder = allUsers ? g_setup.machineDefaultDir : g_setup.personsDefaultDir;
+    if (folder.empty() || folder == g_setup.installDir) return;
+    g_setup.installDir = folder;
+    m_folderText.SetWindowText(g_setup.installDir);
+    UpdateFolderNote();
+}
+
 void CFolderDlg::UpdateFolderNote() {
     const bool previousCopy =
         !g_setup.freshInstall && platform::PathExists(g_setup.installDir + product::kMainExeSuffix);
@@ -75,10 +87,16 @@ void CFolderDlg::OnBrowse() {
     // for that goes again afterwards (so does one that was there, empty).
     // A link or junction is never removed: RemoveDirectory would take it
     // away whatever it points to, as for an install folder relocated so.
+    // The person's programs folder itself may not be there yet (Windows
+    // makes it only for the first program installed into it): made too,
+    // and removed with it when empty.
+    const std::string parent = platform::ParentFolder(g_setup.installDir);
+    const bool parentMade = !parent.empty() && CreateDirectoryW(platform::Wide(parent).c_str(), nullptr);
     CreateDirectoryW(platform::Wide(g_setup.installDir).c_str(), nullptr);
     LPITEMIDLIST picked = SHBrowseForFolderW(&info);
     if (!platform::IsReparsePoint(g_setup.installDir))
         RemoveDirectoryW(platform::Wide(g_setup.installDir).c_str());
+    if (parentMade) RemoveDirectoryW(platform::Wide(parent).c_str());
     if (picked == nullptr) return;
 
     wchar_t path[MAX_PATH] = L"";
@@ -91,6 +109,7 @@ void CFolderDlg::OnBrowse() {
             AppMessageBox(LoadResString(IDS_OLD_VERSION_FOLDER), MB_OK);
         } else {
             g_setup.installDir = DestinationFor(folder);
+            g_setup.defaultFolder = false;  // the person's own choice stays, whatever the mode
             m_folderText.SetWindowText(g_setup.installDir);
             UpdateFolderNote();
         }

@@ -24,6 +24,10 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnBrowse();
+    // A fresh install's default folder follows the mode (the person's
+    // programs folder, or the program-files folder), until a folder of the
+    // person's own choice has been taken.
+    void OnModeChanged();
 
 private:
     // String 19 when an earlier installation's folder still holds the

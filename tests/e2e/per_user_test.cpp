@@ -26,12 +26,6 @@ namespace {
 const char kRunOnceKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const char kLog[] = "C:\\src\\run.log";
 
-std::string PersonsInstallDir() {
-    char folder[MAX_PATH] = {0};
-    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder))) return std::string();
-    return std::string(folder) + "\\Programs\\Tavelon 6";
-}
-
 std::string Hkcu(const char* key, const char* value) { return RegValue(HKEY_CURRENT_USER, key, value); }
 
 // The RunOnce values of HKEY_CURRENT_USER: name and command.
@@ -129,7 +123,7 @@ protected:
     void SetUp() override {
         SetEnvironmentVariableA("sfxname", nullptr);
         source = CopyRelease("C:\\src");
-        dir = PersonsInstallDir();
+        dir = PersonsDefaultInstallDir();
         ASSERT_FALSE(dir.empty());
     }
     void TearDown() override { KillProcesses("Tavlo6.exe"); }

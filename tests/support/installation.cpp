@@ -35,6 +35,12 @@ std::string DefaultInstallDir() {
                     "ProgramFilesDir") + "\\Tavelon 6";
 }
 
+std::string PersonsDefaultInstallDir() {
+    char folder[MAX_PATH] = {0};
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, folder))) return std::string();
+    return std::string(folder) + "\\Programs\\Tavelon 6";
+}
+
 std::string ShellFolder(const char* valueName) {
     const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
     bool common = strncmp(valueName, "Common ", 7) == 0;

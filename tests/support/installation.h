@@ -21,8 +21,14 @@ std::string CopyRelease(const std::string& folder, const std::string& productVar
 RunResult RunSetup(const std::string& sourceFolder, const std::string& args,
                    std::vector<int> answers = {}, DWORD settleMs = 0);
 
-// The default install folder of a fresh install in this prefix.
+// The default install folder of a fresh install for all users in this
+// prefix (a silent run's).
 std::string DefaultInstallDir();
+
+// The default install folder of a fresh install of the person's own (the
+// wizard's default mode): the local application data folder's "Programs"
+// (Wine knows no FOLDERID_UserProgramFiles) with "\Tavelon 6".
+std::string PersonsDefaultInstallDir();
 
 // A Shell Folders value of the 32-bit view: HKLM "Common ..." or HKCU.
 std::string ShellFolder(const char* valueName);

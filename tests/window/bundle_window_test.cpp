@@ -39,7 +39,7 @@ TEST(BundleWizard, InstallsThroughTheWizardOfTheUnpackedSetup) {
         EXPECT_EQ(wizard.ExitCode(), 0u);
     }
     KillProcesses("browser_standin.exe");
-    const std::string installDir = DefaultInstallDir();
+    const std::string installDir = PersonsDefaultInstallDir();
     for (const char* name : {"Tavlo6.exe", "TavUnInst.exe", "TavUnInst.log", "License.txt", "Samples\\Sunset.tvs"})
         EXPECT_TRUE(FileExists(installDir + "\\" + name)) << name;
     EXPECT_EQ(UnpackFoldersInTemp(), "");
@@ -73,7 +73,7 @@ TEST(BundleProgress, ShownWhileALargePayloadUnpacksWithPassiveNotWithSilent) {
         while (!run.WaitForEnd(20)) seen = seen || ProgressWindowShown();
         EXPECT_EQ(run.ExitCode(), 0u);
         EXPECT_EQ(seen, strcmp(args, "-passive") == 0);
-        EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\Tavlo6.exe"));
+        EXPECT_TRUE(FileExists(PersonsDefaultInstallDir() + "\\Tavlo6.exe"));
     }
     EXPECT_EQ(UnpackFoldersInTemp(), "");
 }

@@ -37,7 +37,9 @@ protected:
     // Nothing of an install: no folder, no registration, no web page.
     void ExpectNothingInstalled() {
         EXPECT_FALSE(FolderExists(DefaultInstallDir()));
+        EXPECT_FALSE(FolderExists(PersonsDefaultInstallDir()));
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
+        EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, expected::kProductKey));
         EXPECT_TRUE(OpenedAddresses(0, 0).empty());
     }
 
@@ -227,7 +229,7 @@ TEST_F(WizardFrame, InstallPageByPage) {
 
     ASSERT_TRUE(wizard().Click(Button(IDOK)));
     EXPECT_TRUE(wizard().WaitForEnd());
-    EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\Tavlo6.exe"));
+    EXPECT_TRUE(FileExists(PersonsDefaultInstallDir() + "\\Tavlo6.exe"));
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ protected:
 // started from it shows it), a page of the maker's site opens on a fresh
 // install and an upgrade only, and the product starts only when ticked.
 TEST_F(WizardInstall, AfterFinish) {
-    const std::string dir = DefaultInstallDir();
+    const std::string dir = PersonsDefaultInstallDir();
     SetHomePage(m_source, "http://www.orvane.example/tavelon6/?ref=12");
     const std::string newer = CopyRelease("C:\\src-newer", "6.0.2.0");
     SetHomePage(newer, "http://www.orvane.example/tavelon6/?ref=13");

@@ -168,7 +168,7 @@ TEST_F(WizardPages, AgreementEnterMeansYesEscapeNoHoweverReached) {
 
 TEST_F(WizardPages, InstallModeIsSavedWhenThePageIsLeft) {
     Open(kDestinationPage);
-    const std::string folder = DefaultInstallDir();
+    const std::string folder = PersonsDefaultInstallDir();
     EXPECT_EQ(FolderShown(), folder);
     EXPECT_EQ(WizardRun::Text(Item(IDC_FOLDER_NOTE)), expected::kFolderNote);
     EXPECT_EQ(WizardRun::Check(Item(IDC_CURRENT_USER)), BST_CHECKED) << "a fresh install is per user";
@@ -187,12 +187,36 @@ TEST_F(WizardPages, InstallModeIsSavedWhenThePageIsLeft) {
         ASSERT_EQ(ShownPage(wizard()), kDestinationPage);
         EXPECT_EQ(WizardRun::Check(Item(c.choose)), BST_CHECKED);
         EXPECT_EQ(WizardRun::Check(Item(c.choose == IDC_ALL_USERS ? IDC_CURRENT_USER : IDC_ALL_USERS)), BST_UNCHECKED);
-        EXPECT_EQ(FolderShown(), folder) << "the mode doesn't change the folder";
+        // A fresh install's default folder follows the mode.
+        EXPECT_EQ(FolderShown(), c.choose == IDC_ALL_USERS ? DefaultInstallDir() : folder);
+    }
+}
+
+// Until the person picks a folder of their own, the folder follows the
+// mode; after that it stays, whichever mode is chosen.
+TEST_F(WizardPages, DefaultFolderFollowsTheModeUntilOneIsPicked) {
+    Open(kDestinationPage);
+    const struct {
+        int choose;
+        std::string shown;
+    } before[] = {{IDC_ALL_USERS, DefaultInstallDir()},
+                  {IDC_CURRENT_USER, PersonsDefaultInstallDir()},
+                  {IDC_ALL_USERS, DefaultInstallDir()}};
+    for (const auto& c : before) {
+        ASSERT_TRUE(wizard().Click(Item(c.choose)));
+        EXPECT_EQ(FolderShown(), c.shown);
+    }
+    CreateDirectoryA("C:\\Mine", nullptr);
+    Pick("C:\\Mine");
+    ASSERT_EQ(FolderShown(), "C:\\Mine");
+    for (int choose : {IDC_CURRENT_USER, IDC_ALL_USERS, IDC_CURRENT_USER}) {
+        ASSERT_TRUE(wizard().Click(Item(choose)));
+        EXPECT_EQ(FolderShown(), "C:\\Mine");
     }
 }
 
 TEST_F(WizardPages, BrowseCancelledChangesNothing) {
-    const std::string folder = DefaultInstallDir();
+    const std::string folder = PersonsDefaultInstallDir();
     CreateDirectoryA("C:\\Was empty", nullptr);
     struct Case {
         const char* destination;  // "" the default folder, which doesn't exist
@@ -289,8 +313,8 @@ TEST_F(WizardPages, BrowseChoosesTheDestination) {
     ASSERT_TRUE(wizard().WaitForInstallEnd());
     ExpectFrameState(wizard(), kFinishedPage);
     EXPECT_TRUE(FileExists("C:\\Apps\\New Folder\\Tavlo6.exe"));
-    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kProductKey, "Path"), "C:\\Apps\\New Folder");
-    EXPECT_FALSE(FolderExists(DefaultInstallDir()));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, expected::kProductKey, "Path"), "C:\\Apps\\New Folder");
+    EXPECT_FALSE(FolderExists(PersonsDefaultInstallDir()));
 }
 
 TEST_F(WizardPages, NoteOverAnEarlierInstallation) {

@@ -187,7 +187,7 @@ TEST_F(WizardProgress, InputDuringTheInstallDoesNotActOnTheFinishedPage) {
 // incomplete and how many entries failed, and the exit code says so too.
 // "Run Tavelon" is offered only when the product's file is there.
 TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
-    const std::string dir = DefaultInstallDir();
+    const std::string dir = PersonsDefaultInstallDir();
     struct Case {
         const char* note;
         const char* extraEntries;  // appended to the release's manifest
@@ -205,7 +205,7 @@ TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
         const std::string manifest = source + "\\TavUnInst.log";
         WriteFileText(manifest, ReadFileText(manifest) + c.extraEntries);
         // The first case's install is forgotten: each is a fresh install.
-        DeleteRegTree(HKEY_LOCAL_MACHINE, expected::kProductKey);
+        DeleteRegTree(HKEY_CURRENT_USER, expected::kProductKey);
         if (c.productBlocked) CreateFolderChain(dir + "\\Tavlo6.exe");
         m_source = source;
         m_wizard.reset();
@@ -240,7 +240,7 @@ TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
 // start of Windows: the page says so, and doesn't offer to start a product
 // whose old and new files would run together.
 TEST_F(WizardProgress, FinishedPageTellsOfFilesWaitingForTheRestart) {
-    const std::string dir = DefaultInstallDir();
+    const std::string dir = PersonsDefaultInstallDir();
     CreateFolderChain(dir);
     ASSERT_TRUE(FolderExists(dir));
     WriteFileText(dir + "\\readme.txt", "an older read-me");

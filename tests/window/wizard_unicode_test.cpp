@@ -76,7 +76,8 @@ TEST(WizardUnicode, InstallsFromAndIntoFoldersOutsideTheCodePage) {
     // The group of the typed name in the current user's programs folder
     // (the wizard's default mode), its shortcuts pointing into the folder.
     const std::string dir = kPicked;
-    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kProductKey, "Path"), dir);
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, expected::kProductKey, "Path"), dir);
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
     ASSERT_EQ(ShellFolder("Programs"), programs);
     const std::string group = programs + "\\" + kGroup;
     const LinkInfo link = ReadLink(group + "\\Tavelon 6.lnk");
