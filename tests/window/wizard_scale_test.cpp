@@ -291,7 +291,17 @@ TEST_F(WizardScale, EveryPageFitsItsTexts) {
             VisitCancelQuestion();
             ExpectCutTextSeen();
         }
-        if (p.step == kDestinationPage) VisitBrowser();
+        if (p.step == kDestinationPage) {
+            VisitBrowser();
+            // The other mode, whose default folder the page shows then.
+            ASSERT_TRUE(wizard().Click(wizard().PageItem(IDC_ALL_USERS)));
+            ASSERT_TRUE(wizard().Sync());
+            EXPECT_EQ(WizardRun::Text(wizard().PageItem(IDC_FOLDER_TEXT)), DefaultInstallDir());
+            ExpectLaidOut("3-destination-allusers");
+            wizard().SaveScreenshot(Shot("3-destination-allusers"));
+            ASSERT_TRUE(wizard().Click(wizard().PageItem(IDC_CURRENT_USER)));
+            EXPECT_EQ(WizardRun::Text(wizard().PageItem(IDC_FOLDER_TEXT)), PersonsDefaultInstallDir());
+        }
         if (p.step == kGroupPage) VisitGroupError();
     }
     {
