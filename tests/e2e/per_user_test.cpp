@@ -348,3 +348,66 @@ TEST_F(PerUserInstall, SilentSwitchesAndRights) {
 }
 
 }  // namespace
+
+namespace {
+
+// The uninstaller of an installation for all users, started by a person
+// without administrator rights: it asks once and the removal is done by one
+// run started elevated with the person's switches; declined, nothing
+// changes. The person's own installation's uninstaller never asks.
+TEST_F(PerUserInstall, RemovalForAllUsersAsksForRightsOnce) {
+    const struct {
+        const char* variant;
+        DWORD exitCode;
+        bool removed;
+        const char* logSays;
+    } cases[] = {
+        {"norights", 0, true, "asking Windows to start"},
+        {"declined", 1602, false, "the request for administrator rights was declined"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u);
+        const std::string machineDir = DefaultInstallDir();
+        const std::string uninstaller = machineDir + "\\TavUnInst.exe";
+        ASSERT_TRUE(CopyFileA((VariantsDir() + "\\" + c.variant + "\\setup.exe").c_str(), uninstaller.c_str(), FALSE));
+        DeleteFileA(kLog);
+        const PrefixSnapshot before = TakePrefixSnapshot();
+
+        UninstallRun run = RunUninstaller("\"" + uninstaller + "\" -s -log " + kLog, "", {});
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.uninstallerExit, c.exitCode) << ReadFileText(kLog);
+        const std::string log = ReadFileText(kLog);
+        EXPECT_NE(log.find(c.logSays), std::string::npos) << log;
+        const std::vector<std::string> runs = LoggedRuns(kLog);
+        if (c.removed) {
+            // The person's uninstaller, the elevated one, its temporary copy.
+            ASSERT_EQ(runs.size(), 3u) << log;
+            EXPECT_NE(runs[1].find("TavUnInst.exe\" -s -log C:\\src\\run.log -elevated "), std::string::npos)
+                << runs[1];
+            EXPECT_NE(runs[2].find("-delself"), std::string::npos) << runs[2];
+            EXPECT_EQ(run.copyExit, 0u);
+            EXPECT_FALSE(FolderExists(machineDir));
+            EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
+        } else {
+            ASSERT_EQ(runs.size(), 1u) << log;
+            EXPECT_TRUE(run.copyPath.empty()) << run.copyPath;
+            EXPECT_EQ(CompareSnapshots(before, TakePrefixSnapshot()), std::vector<std::string>{});
+        }
+        DeleteTree(machineDir);
+        for (const char* key : {expected::kMakerKey, expected::kAppPathKey, expected::kUninstallKey})
+            DeleteRegTree(HKEY_LOCAL_MACHINE, key);
+    }
+
+    // The person's own: no request at all.
+    ASSERT_EQ(RunSetup(source, "-s -currentuser").exitCode, 0u);
+    ASSERT_TRUE(CopyFileA((VariantsDir() + "\\declined\\setup.exe").c_str(), (dir + "\\TavUnInst.exe").c_str(), FALSE));
+    DeleteFileA(kLog);
+    UninstallRun run = RunUninstaller("\"" + dir + "\\TavUnInst.exe\" -s -log " + kLog, "", {});
+    EXPECT_EQ(run.uninstallerExit, 0u) << ReadFileText(kLog);
+    EXPECT_EQ(run.copyExit, 0u);
+    EXPECT_FALSE(FolderExists(dir));
+    EXPECT_EQ(ReadFileText(kLog).find("administrator rights"), std::string::npos) << ReadFileText(kLog);
+}
+
+}  // namespace
