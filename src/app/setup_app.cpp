@@ -267,7 +267,9 @@ BOOL CSetupApp::InitInstance() {
             LogExitCode(m_exitCode);
             return TRUE;
         }
-        CloseOtherInstances(g_setup.elevatedFor);
+        // A run for the person's own installation ends the person's own
+        // instances alone ("-currentuser"; an uninstaller of such one).
+        CloseOtherInstances(g_setup.elevatedFor, installer ? g_setup.currentUser : !g_setup.machineScope);
     }
 
     if (installer) {

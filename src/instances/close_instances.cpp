@@ -9,6 +9,7 @@
 #include "platform/file_version.h"
 #include "platform/handles.h"
 #include "platform/paths.h"
+#include "platform/processes.h"
 #include "platform/run_log.h"
 #include "platform/system_calls.h"
 #include "platform/wide_text.h"
@@ -57,7 +58,7 @@ bool IsListedInstance(const std::string& imagePath, const std::string& ownPath) 
     return platform::EqualsNoCase(FileNameOf(imagePath), product::kMainExe) || IsThisProgramsImage(imagePath);
 }
 
-void CloseOtherInstances(unsigned long alsoPassedOver) {
+void CloseOtherInstances(unsigned long alsoPassedOver, bool personsOwnOnly) {
     CDWordArray pids;
     if (!g_instances.CopyInstancePids(pids)) return;
     const DWORD self = GetCurrentProcessId();
@@ -69,6 +70,12 @@ void CloseOtherInstances(unsigned long alsoPassedOver) {
         if (!query) continue;
         const std::string image = ImagePathOf(query.get());
         if (!IsListedInstance(image, ownPath)) continue;
+        // A person's own installation is the person's alone: other users'
+        // instances run from their own installations.
+        if (personsOwnOnly && !platform::RunsAsThisUser(query.get())) {
+            runlog::Writef("instance %lu runs as another user: left running", static_cast<unsigned long>(pid));
+            continue;
+        }
         // What the product does with the request is its own affair; it is
         // ended all the same, so unsaved work is lost (the user was warned).
         PostMessageW(COXInstanceManager::FindInstanceWindow(pid), WM_CLOSE, CLOSE_BY_SETUP, 0);

@@ -45,5 +45,7 @@ bool IsListedInstance(const std::string& imagePath, const std::string& ownPath);
 // IsListedInstance. That handle stays open until the termination, so the id
 // can't pass to yet another process in between. alsoPassedOver, when not
 // 0, is passed over as this process's own id is (the person's run that
-// started this one elevated and waits for it).
-void CloseOtherInstances(unsigned long alsoPassedOver = 0);
+// started this one elevated and waits for it). With personsOwnOnly (a run
+// for a person's own installation), a process that runs as another user is
+// passed over too.
+void CloseOtherInstances(unsigned long alsoPassedOver = 0, bool personsOwnOnly = false);

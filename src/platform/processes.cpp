@@ -25,4 +25,29 @@ KernelHandle StartProcess(const char* program, const std::string& commandLine, c
     return KernelHandle(started.hProcess);
 }
 
+namespace {
+
+// The user of a process's token, into buffer.
+PSID TokenUserOf(HANDLE process, std::vector<BYTE>* buffer) {
+    HANDLE raw = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &raw)) return nullptr;
+    KernelHandle token(raw);
+    DWORD size = 0;
+    GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
+    if (size == 0) return nullptr;
+    buffer->resize(size);
+    if (!GetTokenInformation(token.get(), TokenUser, buffer->data(), size, &size)) return nullptr;
+    return reinterpret_cast<TOKEN_USER*>(buffer->data())->User.Sid;
+}
+
+}  // namespace
+
+bool RunsAsThisUser(HANDLE process) {
+    std::vector<BYTE> own;
+    std::vector<BYTE> other;
+    const PSID ownUser = TokenUserOf(GetCurrentProcess(), &own);
+    const PSID otherUser = TokenUserOf(process, &other);
+    return ownUser != nullptr && otherUser != nullptr && EqualSid(ownUser, otherUser);
+}
+
 }  // namespace platform

@@ -16,4 +16,10 @@ namespace platform {
 KernelHandle StartProcess(const char* program, const std::string& commandLine,
                           const char* folder = nullptr, bool inheritHandles = false);
 
+// Whether process (opened with at least PROCESS_QUERY_LIMITED_INFORMATION)
+// runs as the same user as this process: the users of their tokens are
+// one. False when either token can't be read (another user's process, to
+// which this one has no access).
+bool RunsAsThisUser(HANDLE process);
+
 }  // namespace platform

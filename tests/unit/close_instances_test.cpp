@@ -12,6 +12,8 @@
 #include "instance_helpers.h"
 #include "instances/close_instances.h"
 #include "instances/instance_manager.h"
+#include "platform/handles.h"
+#include "platform/processes.h"
 #include "sandbox.h"
 
 namespace {
@@ -240,6 +242,20 @@ TEST_F(CloseInstances, EndsOnlyTheProductAndCopiesOfThisProgram) {
         EXPECT_FALSE(FileHasLine(Record(c.name), "close 1001"));
         EXPECT_EQ(p.ExitCode(), static_cast<DWORD>(STILL_ACTIVE));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// This process, and a program it starts, run as this user; a handle that
+// gives no token (none at all) is no process of this user's. (Wine runs
+// every process as the one user: another user's process can't be made.)
+TEST(RunsAsThisUser, OwnProcessesDoAndNoHandleDoesNot) {
+    platform::KernelHandle self(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, GetCurrentProcessId()));
+    ASSERT_TRUE(self.valid());
+    EXPECT_TRUE(platform::RunsAsThisUser(self.get()));
+    EXPECT_FALSE(platform::RunsAsThisUser(nullptr));
 }
 
 }  // namespace
