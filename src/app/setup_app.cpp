@@ -275,7 +275,7 @@ BOOL CSetupApp::InitInstance() {
     if (installer) {
         const int result = RunInstall();
         m_exitCode = exitcode::AfterInstall(result, g_setup.installFailed,
-                                            RestartOperationsRegistered());
+                                            RestartOperationsRegistered() || g_setup.restartPendingElsewhere);
         LogExitCode(m_exitCode);
         return result != 0;
     }

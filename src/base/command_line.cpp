@@ -35,6 +35,15 @@ bool ScanAllUsers(const ArgList& args) {
     return false;
 }
 
+bool SwitchValue(const ArgList& args, const char* name, std::string* value) {
+    for (size_t i = 1; i + 1 < args.size(); ++i)
+        if (platform::EqualsNoCase(args[i], name)) {
+            *value = args[i + 1];
+            return true;
+        }
+    return false;
+}
+
 bool IsSelfDeleteMode(const ArgList& args) {
     return args.size() >= 3 && args[1] == "-delself";
 }

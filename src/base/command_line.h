@@ -31,6 +31,10 @@ bool ScanAllUsers(const ArgList& args);
 // is none or it isn't a number.
 unsigned long ElevatedForProcessId(const ArgList& args);
 
+// The argument after the first occurrence of name (any case) from position
+// 1 on; false when there is none or name is the last argument.
+bool SwitchValue(const ArgList& args, const char* name, std::string* value);
+
 // "-delself" (exact case) at position 1 with the uninstaller's path at 2.
 bool IsSelfDeleteMode(const ArgList& args);
 

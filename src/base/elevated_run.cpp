@@ -6,7 +6,13 @@
 #include "platform/elevation.h"
 #include "platform/format_text.h"
 #include "platform/handles.h"
+#include "platform/path_containment.h"
+#include "platform/paths.h"
 #include "platform/run_log.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 bool ElevationNeeded(bool machineScope) {
     return machineScope && g_setup.elevatedFor == 0 && !platform::HoldsAdminRights();
@@ -19,6 +25,97 @@ std::string ElevatedRunParameters(const ArgList& args) {
     // folder is not this run's.
     if (runlog::Active()) tail += "-log " + platform::QuoteArgument(runlog::Path()) + ' ';
     return tail + platform::FormatText("-elevated %lu", static_cast<unsigned long>(GetCurrentProcessId()));
+}
+
+std::string WizardChoicesParameters() {
+    std::string tail = "-s -allusers -mode ";
+    tail += g_setup.allUsers ? "all" : "current";
+    tail += " -folder " + platform::QuoteArgument(g_setup.installDir);
+    tail += " -group " + platform::QuoteArgument(g_setup.groupName);
+    if (g_setup.autoStart) tail += " -autostart";
+    if (!g_setup.desktopIcon) tail += " -nodeskico";
+    tail += platform::FormatText(" -progress %lu",
+                                 static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(g_setup.progressWindow)));
+    ArgList none(1);
+    return tail + ' ' + ElevatedRunParameters(none);
+}
+
+void TakeWizardChoices(const ArgList& args) {
+    std::string mode;
+    if (g_setup.elevatedFor == 0 || !SwitchValue(args, "-mode", &mode)) return;
+    g_setup.allUsers = mode == "all";
+    std::string value;
+    if (g_setup.freshInstall && SwitchValue(args, "-folder", &value) && platform::IsFullPath(value))
+        g_setup.installDir = value;
+    if (SwitchValue(args, "-group", &value)) g_setup.groupName = value;
+    g_setup.autoStart = false;
+    g_setup.desktopIcon = true;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (platform::EqualsNoCase(args[i], "-autostart")) g_setup.autoStart = true;
+        if (platform::EqualsNoCase(args[i], "-nodeskico")) g_setup.desktopIcon = false;
+    }
+    if (SwitchValue(args, "-progress", &value)) {
+        const HWND window = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(strtoul(value.c_str(), nullptr, 10)));
+        if (IsWindow(window)) g_setup.progressWindow = window;
+    }
+    runlog::Writef("the wizard's choices: %s, folder %s, group \"%s\"", g_setup.allUsers ? "all users" : "the current user",
+                   g_setup.installDir.c_str(), g_setup.groupName.c_str());
+}
+
+void InstallElevatedForWizard() {
+    const std::string parameters = WizardChoicesParameters();
+    runlog::Writef("administrator rights are needed for all users: asking Windows to start %s %s",
+                   ModulePath().c_str(), parameters.c_str());
+    platform::KernelHandle run;
+    switch (platform::StartElevated(ModulePath(), parameters, g_setup.progressWindow, &run)) {
+    case platform::ElevatedStart::kDeclined:
+        runlog::Write("the request for administrator rights was declined: nothing changed");
+        g_setup.elevationDeclined = true;
+        return;
+    case platform::ElevatedStart::kFailed:
+        runlog::Writef("the run with administrator rights could NOT be started (%s)",
+                       runlog::ErrorText(GetLastError()).c_str());
+        g_setup.installFailed = true;
+        return;
+    case platform::ElevatedStart::kStarted:
+        break;
+    }
+    WaitForSingleObject(run.get(), INFINITE);
+    DWORD code = exitcode::kFailure;
+    if (!GetExitCodeProcess(run.get(), &code)) code = exitcode::kFailure;
+    runlog::Writef("the run with administrator rights ended with %lu", static_cast<unsigned long>(code));
+    g_setup.machineScope = true;
+    g_setup.restartPendingElsewhere = code == exitcode::kRestartRequired;
+    g_setup.installFailed = code != exitcode::kSuccess && code != exitcode::kRestartRequired;
+}
+
+void CWizardProgressSender::Begin(int total) {
+    COPYDATASTRUCT data = {kProgressBeginData, sizeof total, &total};
+    SendMessageW(m_wizard, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+void CWizardProgressSender::Step(int done, const std::string& item) {
+    std::vector<char> bytes(sizeof done + item.size() + 1, '\0');
+    memcpy(bytes.data(), &done, sizeof done);
+    memcpy(bytes.data() + sizeof done, item.c_str(), item.size());
+    COPYDATASTRUCT data = {kProgressStepData, static_cast<DWORD>(bytes.size()), bytes.data()};
+    SendMessageW(m_wizard, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+bool ReadProgressData(const COPYDATASTRUCT& data, bool* begin, int* number, std::string* item) {
+    if (data.dwData != kProgressBeginData && data.dwData != kProgressStepData) return false;
+    if (data.lpData == nullptr || data.cbData < sizeof(int)) return false;
+    const char* bytes = static_cast<const char*>(data.lpData);
+    memcpy(number, bytes, sizeof(int));
+    *begin = data.dwData == kProgressBeginData;
+    item->clear();
+    if (*begin) return data.cbData == sizeof(int);
+    const char* text = bytes + sizeof(int);
+    const size_t room = data.cbData - sizeof(int);
+    const void* end = memchr(text, '\0', room);
+    if (end == nullptr) return false;
+    item->assign(text, static_cast<const char*>(end) - text);
+    return true;
 }
 
 int RunElevatedInstead(const ArgList& args, HWND owner) {

@@ -31,6 +31,14 @@ struct SetupState {
     std::string machineDefaultDir;
     // "-currentuser" (installer): a fresh silent install for the person.
     bool currentUser = false;
+    // The wizard window an elevated run reports its progress to
+    // ("-progress"), or the wizard whose install runs elevated; null for none.
+    HWND progressWindow = nullptr;
+    // Set by a wizard's install handed to an elevated run: the person
+    // declined Windows' prompt (nothing changed), or the run left files to
+    // the next start of Windows (its exit code 3010).
+    bool elevationDeclined = false;
+    bool restartPendingElsewhere = false;
     // The person's own run that started this one with administrator rights
     // and waits for it ("-elevated PID"); 0 for a run started by a person.
     unsigned long elevatedFor = 0;

@@ -1,6 +1,7 @@
 #include "install/install_driver.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,9 @@
 #include "platform/path_containment.h"
 #include "platform/paths.h"
 #include "platform/shell_start.h"
+#include "platform/argument_quoting.h"
+#include "platform/elevation.h"
+#include "platform/processes.h"
 #include "platform/deferred_ops.h"
 #include "platform/run_log.h"
 #include "resources/resource.h"
@@ -59,6 +63,15 @@ const char* NotStartedReason(platform::ShellStart outcome) {
 // that any program of the person may change. folder: the browser's
 // current folder (none when empty).
 void OpenAddress(const std::string& address, const std::string& folder) {
+    // A run without administrator rights is the person's own: what it
+    // starts runs as the person.
+    if (!platform::HoldsAdminRights()) {
+        const bool opened = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", platform::Wide(address).c_str(), nullptr,
+                                                                    folder.empty() ? nullptr : platform::Wide(folder).c_str(),
+                                                                    SW_SHOWNORMAL)) > 32;
+        runlog::Writef(opened ? "opened %s" : "the web page %s NOT opened", address.c_str());
+        return;
+    }
     const platform::ShellStart outcome = platform::StartThroughDesktopShell(address, folder);
     if (outcome == platform::ShellStart::kStarted)
         runlog::Writef("opened %s through the desktop shell", address.c_str());
@@ -74,6 +87,12 @@ void StartProduct() {
     // An install that failed may have left no product to start.
     const std::string file = g_setup.installDir + product::kMainExeSuffix;
     if (!platform::PathExists(file) || platform::FolderExists(file)) return;
+    if (!platform::HoldsAdminRights()) {
+        const bool started = static_cast<bool>(platform::StartProcess(
+            file.c_str(), platform::QuoteArgument(file), g_setup.installDir.c_str()));
+        runlog::Writef(started ? "started %s" : "%s NOT started", file.c_str());
+        return;
+    }
     const platform::ShellStart outcome = platform::StartThroughDesktopShell(file, g_setup.installDir);
     if (outcome == platform::ShellStart::kStarted)
         runlog::Writef("started %s through the desktop shell", file.c_str());
@@ -226,17 +245,30 @@ int RunInstall() {
 
     runlog::Writef("%s of version %s from %s", g_setup.freshInstall ? "fresh install" : "re-install",
                    VersionText(g_setup.version).c_str(), g_setup.sourceDir.c_str());
-    const InstallWork work = [](InstallProgress& progress) { RunInstallSequence(progress); };
+    TakeWizardChoices(args);
+    // The wizard's mode is the person's to choose until the install starts:
+    // then an install for all users in a run without rights is handed to
+    // an elevated run, and the wizard shows its progress.
+    const InstallWork work = [](InstallProgress& progress) {
+        if (ElevationNeeded(g_setup.freshInstall ? g_setup.allUsers : g_setup.machineScope))
+            InstallElevatedForWizard();
+        else
+            RunInstallSequence(progress);
+    };
     if (g_setup.silent && ElevationNeeded(g_setup.machineScope)) {
         const int code = RunElevatedInstead(args, nullptr);
         runlog::Writef("exit code %d: %s", code, exitcode::Meaning(code));
         exit(code);
     }
     if (g_setup.silent) {
-        if (g_setup.passive)
+        if (g_setup.passive) {
             RunWithProgressWindow(work);
-        else
+        } else if (g_setup.progressWindow != nullptr) {
+            CWizardProgressSender progress(g_setup.progressWindow);
+            RunInstallSequence(progress);
+        } else {
             RunInstallSequence();
+        }
     } else {
         CSetupDlg wizard(work);
         CWinApp* app = CurrentApp();
@@ -253,7 +285,7 @@ int RunInstall() {
     if (WebPageWanted()) OpenProductWebPage();
     // Files that wait for the restart would make the product run with old
     // and new files together.
-    if (g_setup.runAfter && RestartOperationsRegistered())
+    if (g_setup.runAfter && (RestartOperationsRegistered() || g_setup.restartPendingElsewhere))
         runlog::Write("Tavelon NOT started: some of its files are replaced only at the next restart");
     else if (g_setup.runAfter)
         StartProduct();

@@ -3,10 +3,12 @@
 #include <objbase.h>
 
 #include "base/product.h"
+#include "base/elevated_run.h"
 #include "base/setup_state.h"
 #include "framework/message_box.h"
 #include "framework/string_table.h"
 #include "platform/deferred_ops.h"
+#include "platform/elevation.h"
 #include "wizard/session_end.h"
 #include "platform/format_text.h"
 #include "platform/paths.h"
@@ -183,7 +185,10 @@ void CSetupDlg::InstallStep() {
     page.ShowDlgItem(IDC_READY_TEXT, false);
     page.ShowDlgItem(IDC_READY_HINT, false);
     page.ShowDlgItem(IDC_WAIT_TEXT, true);
-    m_progress.Create(page.GetSafeHwnd(), kProgressLeft, kProgressTop, kProgressWidth);
+    // Made once: a declined request for rights comes back to this page.
+    if (page.GetDlgItem(IDC_INSTALL_PROGRESS) == nullptr)
+        m_progress.Create(page.GetSafeHwnd(), kProgressLeft, kProgressTop, kProgressWidth);
+    m_progress.Show(true);
     // The wait text and the empty bar are on screen before the work starts.
     page.UpdateWindow();
     m_backButton.EnableWindow(false);
@@ -192,6 +197,7 @@ void CSetupDlg::InstallStep() {
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
 
     m_installing = true;
+    g_setup.progressWindow = m_hWnd;  // for an elevated run's reports
     m_installThread = StartInstallThread(m_hWnd, m_installWork);
 }
 
@@ -202,6 +208,18 @@ bool CSetupDlg::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR& resul
         return true;
     }
     if (m_progress.OnMessage(msg, wParam, lParam)) {
+        result = TRUE;
+        return true;
+    }
+    if (msg == WM_COPYDATA && lParam != 0) {
+        // The progress of the elevated run that does this install.
+        bool begin = false;
+        int number = 0;
+        std::string item;
+        if (ReadProgressData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam), &begin, &number, &item))
+            m_progress.OnMessage(begin ? kInstallBeginMessage : kInstallStepMessage, static_cast<WPARAM>(number),
+                                 reinterpret_cast<LPARAM>(item.c_str()));
+        SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, TRUE);
         result = TRUE;
         return true;
     }
@@ -229,6 +247,10 @@ void CSetupDlg::InstallEnded() {
     m_installing = false;
 
     CDialog& page = *m_page;
+    if (g_setup.elevationDeclined) {
+        ReturnToReadyPage();
+        return;
+    }
     m_progress.Complete();
     SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
     m_nextButton.EnableWindow(true);
@@ -240,10 +262,11 @@ void CSetupDlg::InstallEnded() {
     // some of its files wait for the restart: it would run old and new
     // files together.
     const std::string productFile = g_setup.installDir + product::kMainExeSuffix;
-    const bool restartPending = RestartOperationsRegistered();
+    const bool restartPending = RestartOperationsRegistered() || g_setup.restartPendingElsewhere;
     // Only the person's desktop shell starts the product, so that it
     // doesn't run with the installer's rights: without one it isn't offered.
-    const bool shell = platform::DesktopShellAnswers();
+    // A wizard without administrator rights starts it itself, as the person.
+    const bool shell = !platform::HoldsAdminRights() || platform::DesktopShellAnswers();
     if (!shell) runlog::Write("no desktop shell answers: \"Run Tavelon\" is not offered");
     if (restartPending || !shell) CheckDlgButton(page.GetSafeHwnd(), IDC_RUN_AFTER, BST_UNCHECKED);
     ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER), shell && !restartPending && platform::PathExists(productFile) &&
@@ -264,6 +287,22 @@ void CSetupDlg::InstallEnded() {
     }
     page.ShowDlgItem(IDC_READY_TEXT, true);
     page.ShowDlgItem(IDC_READY_HINT, true);
+    GotoDlgCtrl(m_nextButton);
+}
+
+void CSetupDlg::ReturnToReadyPage() {
+    g_setup.elevationDeclined = false;
+    CDialog& page = *m_page;
+    m_pageIndex = kReady;
+    m_progress.Show(false);
+    page.ShowDlgItem(IDC_WAIT_TEXT, false);
+    page.ShowDlgItem(IDC_READY_TEXT, true);
+    page.ShowDlgItem(IDC_READY_HINT, true);
+    SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
+    m_backButton.EnableWindow(true);
+    m_nextButton.EnableWindow(true);
+    m_cancelButton.EnableWindow(true);
+    AppMessageBox(LoadResString(IDS_RIGHTS_DECLINED), MB_OK);
     GotoDlgCtrl(m_nextButton);
 }
 

@@ -50,6 +50,9 @@ private:
     void InstallStep();
     // The install has returned: the finished state.
     void InstallEnded();
+    // The person declined Windows' prompt for the rights an install for all
+    // users needs: back to the ready page as it was, with the message why.
+    void ReturnToReadyPage();
     void FinishStep();
     void PlacePageBesidePicture();
 

@@ -5,6 +5,11 @@
 namespace expected {
 
 constexpr char kCaption[] = "Tavelon Setup";
+// The wizard's install for all users whose request for rights was declined.
+constexpr char kRightsDeclined[] =
+    "Installing for all users of this computer needs administrator rights, and Windows did not give them. "
+    "Nothing has been installed.\n\nPress Next to ask for them again, or go Back to install for the current "
+    "user only.";
 constexpr char kConfirmUninstall[] =
     "This will completely uninstall Tavelon 6.\nDo you want to continue?";
 constexpr char kUninstalled[] = "Tavelon 6 has been completely uninstalled from this computer.";
