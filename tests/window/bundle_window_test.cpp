@@ -73,7 +73,7 @@ TEST(BundleProgress, ShownWhileALargePayloadUnpacksWithPassiveNotWithSilent) {
         while (!run.WaitForEnd(20)) seen = seen || ProgressWindowShown();
         EXPECT_EQ(run.ExitCode(), 0u);
         EXPECT_EQ(seen, strcmp(args, "-passive") == 0);
-        EXPECT_TRUE(FileExists(PersonsDefaultInstallDir() + "\\Tavlo6.exe"));
+        EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\Tavlo6.exe"));
     }
     EXPECT_EQ(UnpackFoldersInTemp(), "");
 }
