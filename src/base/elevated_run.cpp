@@ -2,6 +2,7 @@
 
 #include "base/exit_codes.h"
 #include "base/setup_state.h"
+#include "framework/resource_language.h"
 #include "platform/argument_quoting.h"
 #include "platform/elevation.h"
 #include "platform/format_text.h"
@@ -34,6 +35,8 @@ std::string WizardChoicesParameters() {
     tail += " -group " + platform::QuoteArgument(g_setup.groupName);
     if (g_setup.autoStart) tail += " -autostart";
     if (!g_setup.desktopIcon) tail += " -nodeskico";
+    // The language the person's wizard speaks, which the installation records.
+    tail += " -lang " + platform::QuoteArgument(ResourceLanguageCode());
     tail += platform::FormatText(" -progress %lu",
                                  static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(g_setup.progressWindow)));
     ArgList none(1);

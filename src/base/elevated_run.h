@@ -38,7 +38,8 @@ void InstallElevatedForWizard();
 
 // The elevated run's command-line tail for the wizard's choices: "-s",
 // "-allusers" (its scope), "-mode all|current", "-folder" installDir,
-// "-group" groupName, "-autostart" and "-nodeskico" as chosen, "-progress"
+// "-group" groupName, "-autostart" and "-nodeskico" as chosen, "-lang" and
+// the wizard's language, "-progress"
 // and the wizard's window; then the log and "-elevated" with this process.
 // The switches after "-allusers" count only in a run started elevated
 // ("-elevated"): TakeWizardChoices.

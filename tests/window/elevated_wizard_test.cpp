@@ -91,7 +91,7 @@ TEST_F(ElevatedWizard, AllUsersIsInstalledByOneElevatedRunWithThePersonsChoices)
     // Exactly one run started elevated, with the person's choices.
     const std::vector<std::string> runs = LoggedRuns();
     ASSERT_EQ(runs.size(), 2u) << ReadFileText(kLog);
-    const std::string choices = "-s -allusers -mode all -folder \"" + dir + "\" -group \"Tavelon 6\" -progress ";
+    const std::string choices = "-s -allusers -mode all -folder \"" + dir + "\" -group \"Tavelon 6\" -lang en -progress ";
     EXPECT_NE(runs[1].find(choices), std::string::npos) << runs[1];
     EXPECT_NE(runs[1].find(" -log C:\\src\\run.log -elevated "), std::string::npos) << runs[1];
     EXPECT_NE(ReadFileText(kLog).find("the run with administrator rights ended with 0"), std::string::npos);
