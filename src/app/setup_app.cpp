@@ -245,7 +245,7 @@ BOOL CSetupApp::InitInstance() {
 
     // The removal of an installation for all users is the elevated run's.
     if (!installer && ElevationNeeded(g_setup.machineScope)) {
-        m_exitCode = RunElevatedInstead(args, nullptr);
+        m_exitCode = RunElevatedInstead(args, nullptr, false);
         LogExitCode(m_exitCode);
         return FALSE;
     }

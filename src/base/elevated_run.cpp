@@ -5,6 +5,7 @@
 #include "framework/resource_language.h"
 #include "platform/argument_quoting.h"
 #include "platform/elevation.h"
+#include "platform/environment.h"
 #include "platform/format_text.h"
 #include "platform/handles.h"
 #include "platform/path_containment.h"
@@ -67,10 +68,11 @@ void TakeWizardChoices(const ArgList& args) {
 
 void InstallElevatedForWizard() {
     const std::string parameters = WizardChoicesParameters();
+    const std::string program = ElevatedProgram(true);
     runlog::Writef("administrator rights are needed for all users: asking Windows to start %s %s",
-                   ModulePath().c_str(), parameters.c_str());
+                   program.c_str(), parameters.c_str());
     platform::KernelHandle run;
-    switch (platform::StartElevated(ModulePath(), parameters, g_setup.progressWindow, &run)) {
+    switch (platform::StartElevated(program, parameters, g_setup.progressWindow, &run)) {
     case platform::ElevatedStart::kDeclined:
         runlog::Write("the request for administrator rights was declined: nothing changed");
         g_setup.elevationDeclined = true;
@@ -121,17 +123,26 @@ bool ReadProgressData(const COPYDATASTRUCT& data, bool* begin, int* number, std:
     return true;
 }
 
-int RunElevatedInstead(const ArgList& args, HWND owner) {
+std::string ElevatedProgram(bool installer) {
+    const std::string bundle = installer ? platform::EnvironmentValue("sfxname") : std::string();
+    if (bundle.empty() || !platform::IsFullPath(bundle) || !platform::PathExists(bundle) ||
+        platform::FolderExists(bundle))
+        return ModulePath();
+    return bundle;
+}
+
+int RunElevatedInstead(const ArgList& args, HWND owner, bool installer) {
     if (g_setup.quiet) {
         runlog::Write("administrator rights are needed for all users, and this run holds none; "
                       "-quiet never asks for them");
         return exitcode::kFailure;
     }
     const std::string parameters = ElevatedRunParameters(args);
+    const std::string program = ElevatedProgram(installer);
     runlog::Writef("administrator rights are needed for all users: asking Windows to start %s %s",
-                   ModulePath().c_str(), parameters.c_str());
+                   program.c_str(), parameters.c_str());
     platform::KernelHandle run;
-    switch (platform::StartElevated(ModulePath(), parameters, owner, &run)) {
+    switch (platform::StartElevated(program, parameters, owner, &run)) {
     case platform::ElevatedStart::kDeclined:
         runlog::Write("the request for administrator rights was declined: nothing changed");
         return exitcode::kUserExit;

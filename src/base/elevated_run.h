@@ -19,13 +19,20 @@ bool ElevationNeeded(bool machineScope);
 // process's id. The person's choices are exactly what the run gets.
 std::string ElevatedRunParameters(const ArgList& args);
 
-// Starts this program again elevated (Windows asks the person once) with
+// The program an installer's elevated run starts: for a setup.exe that a
+// bundle unpacked (the loader names itself in "sfxname"), the bundle, which
+// checks its payload and unpacks it again, elevated, into a folder only
+// administrators can change (the files the person's own loader unpacked
+// are the person's to change after the prompt); else this program.
+std::string ElevatedProgram(bool installer);
+
+// Starts ElevatedProgram again elevated (Windows asks the person once) with
 // ElevatedRunParameters, waits for it to end and returns its exit code.
 // 1602 when the person declined the prompt; 1603 when it couldn't be
 // started, and with -quiet without asking at all (nothing may wait for a
 // person), the run log saying why. owner: the window over which Windows
 // shows its prompt, or null.
-int RunElevatedInstead(const ArgList& args, HWND owner);
+int RunElevatedInstead(const ArgList& args, HWND owner, bool installer);
 
 // The wizard's install for all users in a run without administrator
 // rights: this program started elevated (Windows asks once, over

@@ -256,7 +256,7 @@ int RunInstall() {
             RunInstallSequence(progress);
     };
     if (g_setup.silent && ElevationNeeded(g_setup.machineScope)) {
-        const int code = RunElevatedInstead(args, nullptr);
+        const int code = RunElevatedInstead(args, nullptr, true);
         runlog::Writef("exit code %d: %s", code, exitcode::Meaning(code));
         exit(code);
     }

@@ -368,9 +368,10 @@ TEST(Bundle, LoaderImportsOnlyKnownLibrariesAndNoAnsiFunction) {
     EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 72u * 1024);
 }
 
-// Elevated as setup.exe is: the loader's application manifest asks for
-// administrator rights, and names the same Windows versions.
-TEST(Bundle, LoaderAsksForAdministratorRightsAsSetupDoes) {
+// As setup.exe: the loader's application manifest asks for no rights
+// beyond its starter's (setup.exe asks for them for all users, by starting
+// the bundle again elevated), and names the same Windows versions.
+TEST(Bundle, LoaderAsksForTheRightsSetupAsksFor) {
     auto manifestOf = [](const std::string& program) {
         HMODULE module = LoadLibraryExA(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
         if (!module) return std::string("?");
@@ -383,7 +384,7 @@ TEST(Bundle, LoaderAsksForAdministratorRightsAsSetupDoes) {
     };
     const std::string loader = manifestOf(BuildDir() + "\\tavloader.exe");
     const std::string setup = manifestOf(ReleaseDir() + "\\setup.exe");
-    EXPECT_NE(loader.find("<requestedExecutionLevel level=\"requireAdministrator\" uiAccess=\"false\"/>"),
+    EXPECT_NE(loader.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
               std::string::npos)
         << loader;
     const std::string supported = setup.substr(setup.find("<compatibility"),

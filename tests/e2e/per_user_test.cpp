@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bundles.h"
 #include "expected.h"
 #include "installation.h"
 #include "platform/handles.h"
@@ -408,6 +409,40 @@ TEST_F(PerUserInstall, RemovalForAllUsersAsksForRightsOnce) {
     EXPECT_EQ(run.copyExit, 0u);
     EXPECT_FALSE(FolderExists(dir));
     EXPECT_EQ(ReadFileText(kLog).find("administrator rights"), std::string::npos) << ReadFileText(kLog);
+}
+
+}  // namespace
+
+namespace {
+
+// A bundle's setup.exe without rights, installing for all users: the
+// program started elevated is the bundle itself, with the person's
+// switches, which unpacks its payload again into a folder of its own; the
+// elevated setup.exe runs from there, not from the person's unpack folder.
+TEST_F(PerUserInstall, BundleForAllUsersWithoutRightsStartsTheBundleElevated) {
+    UseVariant("norights");
+    CreateDirectoryA("C:\\src\\downloads", nullptr);
+    const std::string bundle = "C:\\src\\downloads\\Tavelon6.exe";
+    ASSERT_TRUE(MakeBundle(source, bundle));
+    RunOptions options;
+    options.timeoutMs = 170000;
+    const RunResult r = RunProgram("\"" + bundle + "\" -s -log " + kLog, options);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0u) << ReadFileText(kLog);
+    EXPECT_TRUE(FileExists(DefaultInstallDir() + "\\Tavlo6.exe"));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kProductKey, "AllUsers"), "B");
+    const std::string log = ReadFileText(kLog);
+    EXPECT_NE(log.find("asking Windows to start " + bundle + " -s -log C:\\src\\run.log -elevated "),
+              std::string::npos)
+        << log;
+    // The person's setup.exe and the elevated one, each from its own
+    // loader's folder.
+    std::vector<std::string> setups;
+    for (const std::string& run : LoggedRuns(kLog))
+        if (run.find("setup.exe\"") != std::string::npos) setups.push_back(run.substr(0, run.find("setup.exe\"")));
+    ASSERT_EQ(setups.size(), 2u) << log;
+    EXPECT_NE(setups[0], setups[1]);
+    EXPECT_EQ(UnpackFoldersInTemp(), "");
 }
 
 }  // namespace
