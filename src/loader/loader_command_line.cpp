@@ -62,6 +62,13 @@ std::vector<Argument> SplitArguments(const std::wstring& line) {
     return arguments;
 }
 
+std::wstring SetupArguments(const LoaderOptions& options, const std::string& languageCode) {
+    if (!options.languageCode.empty()) return options.setupArguments;
+    std::wstring arguments = L"-lang " + std::wstring(languageCode.begin(), languageCode.end());
+    if (!options.setupArguments.empty()) arguments += L" " + options.setupArguments;
+    return arguments;
+}
+
 std::wstring FullPathFrom(const std::wstring& folder, const std::wstring& path) {
     if (path.empty()) return path;
     const bool rooted = path[0] == L'\\' || path[0] == L'/' || (path.size() >= 2 && path[1] == L':');
@@ -98,6 +105,15 @@ std::wstring QuoteArgument(const std::wstring& text) {
 LoaderOptions ReadLoaderCommandLine(const std::wstring& line, const std::wstring& currentFolder) {
     LoaderOptions options;
     const std::vector<Argument> arguments = SplitArguments(line);
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (SameIgnoringCase(arguments[i].value, L"-log")) {
+            ++i;
+        } else if (SameIgnoringCase(arguments[i].value, L"-lang")) {
+            // Language codes are ASCII; anything else names no language.
+            for (wchar_t c : arguments[i + 1].value) options.languageCode += c < 0x80 ? static_cast<char>(c) : '?';
+            break;
+        }
+    }
     bool quietSwitch = false;
     size_t copied = arguments.empty() ? line.size() : arguments[0].begin;
     for (size_t i = 0; i < arguments.size(); ++i) {

@@ -1,5 +1,6 @@
 // The small window shown while a bundle unpacks: caption "Tavelon Setup",
-// a line of text and a bar, no buttons, and it can't be closed. It appears
+// a line of text and a bar (in the run's language, loader_language.h), no
+// buttons, and it can't be closed. It appears
 // only once unpacking has taken half a second, so a quick unpack shows
 // nothing.
 #pragma once

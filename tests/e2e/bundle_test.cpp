@@ -219,7 +219,8 @@ TEST_F(BundleStandIn, SetupRunsInAPrivateUnpackedFolderWithTheArgumentsAsTyped) 
     ASSERT_EQ(folder.compare(0, temp.size(), temp), 0) << folder;
     EXPECT_EQ(folder.substr(temp.size(), 3), "Tav");
     EXPECT_EQ(Reported("module"), folder + "\\setup.exe");
-    EXPECT_EQ(Reported("command line"), "\"" + folder + "\\setup.exe\" -s -passive -log \"" + m_downloads.path() +
+    // Led by the language the loader chose (the prefix speaks English).
+    EXPECT_EQ(Reported("command line"), "\"" + folder + "\\setup.exe\" -lang en -s -passive -log \"" + m_downloads.path() +
                                             "\\run.log\" -instdir \"D:\\My Apps\" -autostart /s \"x y\"");
     EXPECT_EQ(Reported("sfxname"), m_bundle);
     // Made private (Wine keeps no descriptor with a folder and reports the
@@ -364,8 +365,9 @@ TEST(Bundle, LoaderImportsOnlyKnownLibrariesAndNoAnsiFunction) {
               imports.end());
     // Small: the loader before its payload (with its seal, the native opens
     // relative to its held folder, the clean-up of a killed loader's folder
-    // and the shared log and name rules: about 64 KB).
-    EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 72u * 1024);
+    // and the shared log and name rules, its texts in eleven languages:
+    // about 76 KB).
+    EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 77u * 1024);
 }
 
 // Elevated as setup.exe is: the loader's application manifest asks for
