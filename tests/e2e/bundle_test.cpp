@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "prefix_snapshot.h"
 #include "process_runner.h"
 #include "sandbox.h"
+#include "spoken_texts.h"
 #include "uninstall_run.h"
 #include "loader/loader_exit_codes.h"
+#include "loader/loader_text_ids.h"
 #include "platform/wide_text.h"
 
 using namespace testing_support;
@@ -252,6 +255,68 @@ TEST_F(BundleStandIn, ExtractUnpacksIntoTheFolderAndStops) {
     EXPECT_EQ(RunBundle(m_bundle, "-s -extract \"" + m_downloads.path() + "\\setup files\\new\"").exitCode, 0u);
     EXPECT_EQ(ReadFileText(m_downloads / "setup files\\new\\readme.txt"), "read me");
     EXPECT_EQ(ReadFileText(m_downloads / "setup files\\new\\other.txt"), "other");
+}
+
+// Windows' user interface language as the prefix has it, with its hex id.
+std::string WindowsLanguage() {
+    char id[8];
+    snprintf(id, sizeof id, "0x%04x", GetUserDefaultUILanguage());
+    return id;
+}
+
+// setup.exe is told the language the loader chose from Windows' (CTest runs
+// this in English and, with the prefix's locale, in German and Arabic: Wine
+// takes each process's user interface language from LC_ALL); a "-lang"
+// the person typed wins and goes on as typed, with no other added; an
+// unknown one is English, and the run log says so.
+TEST_F(BundleStandIn, SetupIsToldTheLoadersLanguageAndATypedLangWins) {
+    const std::string log = m_downloads / "run.log";
+    const std::string logged = "-log \"" + log + "\"";
+    const std::string code = PrefixLanguageCode();
+    const struct {
+        std::string args;
+        std::string setupGets;
+        std::string line;  // in the run log
+    } cases[] = {
+        {"-log run.log -s", "-lang " + code + " " + logged + " -s",
+         "bundle: language: " + code + " (" + WindowsLanguage() +
+             "; Windows' user interface language; Windows' user interface language " + WindowsLanguage() + ")"},
+        {"-log run.log -s -LANG ja", logged + " -s -LANG ja",
+         "bundle: language: ja (0x0411; -lang; Windows' user interface language " + WindowsLanguage() + ")"},
+        {"-lang xx -log run.log -s", "-lang xx " + logged + " -s",
+         "bundle: -lang \"xx\" names no language of this program: English"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        DeleteFileA(log.c_str());
+        const RunResult r = RunBundle(m_bundle, c.args);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0u);
+        const std::string folder = Reported("folder");
+        EXPECT_EQ(Reported("command line"), "\"" + folder + "\\setup.exe\" " + c.setupGets);
+        EXPECT_NE(ReadFileText(log).find(c.line), std::string::npos) << ReadFileText(log);
+    }
+}
+
+// The loader's own message in the language of Windows (the prefix's): a
+// download cut short.
+TEST(Bundle, DamagedDownloadIsToldInTheLanguageOfWindows) {
+    TempFolder downloads;
+    const std::string good = downloads / "good.exe";
+    ASSERT_TRUE(MakeBundle(ReleaseDir(), good));
+    const std::string bytes = ReadFileText(good);
+    const std::string cut = downloads / "cut.exe";
+    WriteFileText(cut, bytes.substr(0, bytes.size() - 100));
+    const std::string code = PrefixLanguageCode();
+    const RunResult r = RunBundle(cut, "");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, static_cast<DWORD>(loader::kExitDamagedDownload));
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_EQ(r.dialogs[0].text, LoaderTextIn(code, IDS_LOADER_DAMAGED));
+    EXPECT_EQ(r.dialogs[0].caption, LoaderTextIn(code, IDS_LOADER_CAPTION));
+    if (code != "en") {
+        EXPECT_NE(r.dialogs[0].text, kDamaged) << "still English";
+    }
 }
 
 TEST(Bundle, ExitCodesOfTheRealSetupComeThrough) {
