@@ -39,7 +39,7 @@ void ProgressWindow::Create() {
     HDC screen = m_calls->GetDC(nullptr);
     const int dpi = m_calls->GetDeviceCaps(screen, LOGPIXELSY);
     m_calls->ReleaseDC(nullptr, screen);
-    RECT frame = {0, 0, MulDiv(360, dpi, 96), MulDiv(76, dpi, 96)};
+    RECT frame = {0, 0, MulDiv(400, dpi, 96), MulDiv(76, dpi, 96)};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
     // In a language read right to left the window is mirrored (its line
     // stands on the right, the bar fills from the right) and its texts read
