@@ -298,8 +298,8 @@ TEST_F(BundleStandIn, SetupIsToldTheLoadersLanguageAndATypedLangWins) {
     }
 }
 
-// The loader's own message in the language of Windows (the prefix's): a
-// download cut short.
+// The loader's own message in the language of Windows (the prefix's),
+// mirrored in Arabic alone: a download cut short.
 TEST(Bundle, DamagedDownloadIsToldInTheLanguageOfWindows) {
     TempFolder downloads;
     const std::string good = downloads / "good.exe";
@@ -314,6 +314,7 @@ TEST(Bundle, DamagedDownloadIsToldInTheLanguageOfWindows) {
     ASSERT_EQ(r.dialogs.size(), 1u);
     EXPECT_EQ(r.dialogs[0].text, LoaderTextIn(code, IDS_LOADER_DAMAGED));
     EXPECT_EQ(r.dialogs[0].caption, LoaderTextIn(code, IDS_LOADER_CAPTION));
+    EXPECT_EQ(r.dialogs[0].mirrored, code == "ar") << "mirrored in Arabic, and only there";
     if (code != "en") {
         EXPECT_NE(r.dialogs[0].text, kDamaged) << "still English";
     }
