@@ -12,9 +12,9 @@
 #include <string>
 
 #include "loader/leftover_folders.h"
-#include "loader/loader_language.h"
 #include "loader/loader_command_line.h"
 #include "loader/loader_exit_codes.h"
+#include "loader/loader_language.h"
 #include "loader/loader_log.h"
 #include "loader/loader_text_ids.h"
 #include "loader/own_seal.h"

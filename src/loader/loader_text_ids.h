@@ -12,7 +12,10 @@
 // The setup files could not be unpacked: %s the folder, %s what failed
 // (the run log's words).
 #define IDS_LOADER_UNPACK_FAILED 4
-// The folder named in that message when there is no temporary folder.
+// The folder named in that message when there is no temporary folder: the
+// words that stand for %s in that language's sentence (in the case it
+// takes there, or the rest of the phrase: "nella cartella %s" with
+// "temporanea").
 #define IDS_LOADER_TEMPORARY_FOLDER 5
 // setup.exe could not be started.
 #define IDS_LOADER_NOT_STARTED 6

@@ -35,11 +35,23 @@ void ProgressWindow::Create() {
     metrics.cbSize = sizeof metrics;
     if (m_calls->SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         m_font = m_calls->CreateFontIndirectW(&metrics.lfMessageFont);
-    // Sized from the font, so it grows with the screen's scale.
+    // Sized with the screen's scale, and as high as the line needs, wrapped
+    // in the window's width with its font: a translation longer than one
+    // line (or one drawn in a wider font, as Windows' Segoe UI is) gets a
+    // second rather than being cut.
+    const std::wstring text = LoaderText(IDS_LOADER_UNPACKING);
     HDC screen = m_calls->GetDC(nullptr);
     const int dpi = m_calls->GetDeviceCaps(screen, LOGPIXELSY);
+    const int unit = MulDiv(9, dpi, 96);
+    const int clientWidth = MulDiv(400, dpi, 96);
+    RECT laid = {0, 0, clientWidth - unit * 4, 0};
+    HGDIOBJ oldFont = m_font ? m_calls->SelectObject(screen, m_font) : nullptr;
+    m_calls->DrawTextW(screen, text.c_str(), -1, &laid, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    if (oldFont) m_calls->SelectObject(screen, oldFont);
     m_calls->ReleaseDC(nullptr, screen);
-    RECT frame = {0, 0, MulDiv(400, dpi, 96), MulDiv(76, dpi, 96)};
+    const int lineHeight = laid.bottom > unit * 3 ? laid.bottom : unit * 3;
+    m_bar = {unit * 2, unit * 2 + lineHeight, clientWidth - unit * 2, unit * 4 + lineHeight};
+    RECT frame = {0, 0, clientWidth, m_bar.bottom + unit};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
     // In a language read right to left the window is mirrored (its line
     // stands on the right, the bar fills from the right) and its texts read
@@ -55,17 +67,12 @@ void ProgressWindow::Create() {
                                         width, height, nullptr, nullptr, m_instance, this);
     if (m_window) {
         m_calls->SetWindowLongW(m_window, GWLP_USERDATA, reinterpret_cast<LONG>(this));
-        // The line is a static control of its own, in the window's upper
-        // half (the bar is drawn in the lower): it wraps a text too long
-        // for one line, as the wizard's texts do.
-        RECT client;
-        m_calls->GetClientRect(m_window, &client);
-        const int unit = client.bottom / 8;
-        HWND line = m_calls->CreateWindowExW(rightToLeft ? WS_EX_RTLREADING : 0, L"STATIC",
-                                             LoaderText(IDS_LOADER_UNPACKING).c_str(),
+        // The line is a static control of its own above the bar (which is
+        // drawn): it wraps as the wizard's texts do.
+        HWND line = m_calls->CreateWindowExW(rightToLeft ? WS_EX_RTLREADING : 0, L"STATIC", text.c_str(),
                                              WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, unit * 2, unit,
-                                             client.right - unit * 4, unit * 3, m_window, nullptr, m_instance,
-                                             nullptr);
+                                             clientWidth - unit * 4, lineHeight, m_window,
+                                             nullptr, m_instance, nullptr);
         if (line && m_font) m_calls->SendMessageW(line, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
         m_calls->ShowWindow(m_window, SW_SHOWNORMAL);
         m_calls->UpdateWindow(m_window);
@@ -100,8 +107,7 @@ void ProgressWindow::Paint(HWND window) {
     RECT client;
     m_calls->GetClientRect(window, &client);
     m_calls->FillRect(dc, &client, m_calls->GetSysColorBrush(COLOR_BTNFACE));
-    const int unit = client.bottom / 8;
-    RECT bar = {unit * 2, unit * 5, client.right - unit * 2, unit * 7};
+    RECT bar = m_bar;
     m_calls->FrameRect(dc, &bar, m_calls->GetSysColorBrush(COLOR_BTNSHADOW));
     bar.left += 2;
     bar.top += 2;

@@ -33,6 +33,7 @@ private:
     bool m_tried = false;
     HWND m_window = nullptr;
     HFONT m_font = nullptr;
+    RECT m_bar = {0, 0, 0, 0};  // the bar's place in the client area
     DWORD m_started;
     DWORD m_lastPump = 0;
     int m_permille = 0;

@@ -14,6 +14,7 @@
 #include "bundles.h"
 #include "expected.h"
 #include "installation.h"
+#include "linux_link.h"
 #include "planting.h"
 #include "prefix_snapshot.h"
 #include "process_runner.h"
@@ -21,6 +22,7 @@
 #include "spoken_texts.h"
 #include "uninstall_run.h"
 #include "loader/loader_exit_codes.h"
+#include "loader/loader_language.h"
 #include "loader/loader_text_ids.h"
 #include "platform/wide_text.h"
 
@@ -318,6 +320,25 @@ TEST(Bundle, DamagedDownloadIsToldInTheLanguageOfWindows) {
     if (code != "en") {
         EXPECT_NE(r.dialogs[0].text, kDamaged) << "still English";
     }
+}
+
+// The unpack failure's message in the language of Windows: the folder and
+// what failed (the run log's words) stand in its sentence.
+TEST_F(BundleStandIn, UnpackFailureIsToldInTheLanguageOfWindows) {
+    TempFolder elsewhere;
+    ASSERT_TRUE(MakeLinuxLink(elsewhere.path(), m_downloads / "link"));
+    const RunResult r = RunBundle(m_bundle, "-extract link");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, static_cast<DWORD>(loader::kExitUnpackFailed));
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    const std::string code = PrefixLanguageCode();
+    const std::wstring expected =
+        loader::FillIn(platform::Wide(LoaderTextIn(code, IDS_LOADER_UNPACK_FAILED)),
+                       {platform::Wide(m_downloads / "link"), L"it is a link or junction"});
+    EXPECT_EQ(r.dialogs[0].text, platform::Narrow(expected));
+    EXPECT_EQ(r.dialogs[0].caption, LoaderTextIn(code, IDS_LOADER_CAPTION));
+    EXPECT_EQ(r.dialogs[0].mirrored, code == "ar");
+    EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{});
 }
 
 TEST(Bundle, ExitCodesOfTheRealSetupComeThrough) {

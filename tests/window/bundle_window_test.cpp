@@ -4,6 +4,7 @@
 // unpacked folder), and its progress window while a large payload unpacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -134,10 +135,15 @@ TEST(BundleProgress, WindowFitsItsTextsInTheLanguageOfWindows) {
     EXPECT_GT(line.needed.cx, 0);
     EXPECT_LE(line.needed.cx, line.client.cx) << "the line is cut off on the right";
     EXPECT_LE(line.needed.cy, line.client.cy) << "the line is cut off at the bottom";
-    EXPECT_EQ((line.style & WS_VISIBLE) != 0, true);
+    // Inside the window, above the bar, which takes the lowest third.
     RECT client;
     GetClientRect(window, &client);
-    EXPECT_LE(line.rect.bottom - line.rect.top, client.bottom / 2) << "the line keeps to the upper half, above the bar";
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (client.left > client.right) std::swap(client.left, client.right);  // a mirrored window's
+    EXPECT_GE(line.rect.left, client.left);
+    EXPECT_LE(line.rect.right, client.right);
+    EXPECT_GE(line.rect.top, client.top);
+    EXPECT_LE(line.rect.bottom, client.bottom - (client.bottom - client.top) / 3) << "the line runs into the bar";
 }
 
 }  // namespace
