@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/wide_text.h"
+
 namespace loader {
 
 namespace {
@@ -64,8 +66,11 @@ std::vector<Argument> SplitArguments(const std::wstring& line) {
 
 std::wstring SetupArguments(const LoaderOptions& options, const std::string& languageCode) {
     if (!options.languageCode.empty()) return options.setupArguments;
-    std::wstring arguments = L"-lang " + std::wstring(languageCode.begin(), languageCode.end());
-    if (!options.setupArguments.empty()) arguments += L" " + options.setupArguments;
+    std::wstring arguments = L"-lang " + platform::Wide(languageCode);
+    if (!options.setupArguments.empty()) {
+        arguments += L' ';
+        arguments += options.setupArguments;
+    }
     return arguments;
 }
 
@@ -109,8 +114,7 @@ LoaderOptions ReadLoaderCommandLine(const std::wstring& line, const std::wstring
         if (SameIgnoringCase(arguments[i].value, L"-log")) {
             ++i;
         } else if (SameIgnoringCase(arguments[i].value, L"-lang")) {
-            // Language codes are ASCII; anything else names no language.
-            for (wchar_t c : arguments[i + 1].value) options.languageCode += c < 0x80 ? static_cast<char>(c) : '?';
+            options.languageCode = platform::Narrow(arguments[i + 1].value);
             break;
         }
     }
