@@ -94,11 +94,12 @@ TEST(BundleProgress, ShownWhileALargePayloadUnpacksWithPassiveNotWithSilent) {
 TEST(BundleProgress, WindowFitsItsTextsInTheLanguageOfWindows) {
     TempFolder release;
     PlaceSetupStandIn(release / "release");
-    ASSERT_TRUE(CopyFileA("Z:\\usr\\lib\\i386-linux-gnu\\wine\\i386-windows\\shell32.dll",
-                          (release / "release\\large.dll").c_str(), FALSE));
     const std::string many = release / "release\\many";
     ASSERT_TRUE(CreateDirectoryA(many.c_str(), nullptr));
-    for (int i = 0; i < 4000; ++i) WriteFileText(many + "\\part" + std::to_string(i) + ".txt", std::to_string(i));
+    // Many small files: each new one costs Wine a look through its folder,
+    // so unpacking them takes about two seconds (the window shows after
+    // half of one and is measured at once), whatever the processor.
+    for (int i = 0; i < 1500; ++i) WriteFileText(many + "\\part" + std::to_string(i) + ".txt", std::to_string(i));
     TempFolder downloads;
     const std::string bundle = downloads / "Tavelon6.exe";
     ASSERT_TRUE(MakeBundle(release / "release", bundle));
