@@ -118,6 +118,7 @@ TEST(BundleProgress, WindowFitsItsTextsInTheLanguageOfWindows) {
     wchar_t caption[256] = L"";
     GetWindowTextW(window, caption, 256);
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
+    const LONG lineExStyle = controls.empty() ? 0 : GetWindowLongW(controls[0].window, GWL_EXSTYLE);
     RECT shown;
     GetWindowRect(window, &shown);
     const ScreenPixels picture = CaptureScreen(shown);
@@ -133,6 +134,7 @@ TEST(BundleProgress, WindowFitsItsTextsInTheLanguageOfWindows) {
     ASSERT_EQ(controls.size(), 1u) << "the window's line";
     const control_measure::Control& line = controls[0];
     EXPECT_EQ(std::string(line.text), LoaderTextIn(code, IDS_LOADER_UNPACKING).substr(0, sizeof line.text - 1));
+    EXPECT_EQ((lineExStyle & WS_EX_RTLREADING) != 0, code == "ar") << "read from the right in Arabic, and only there";
     EXPECT_GT(line.needed.cx, 0);
     EXPECT_LE(line.needed.cx, line.client.cx) << "the line is cut off on the right";
     EXPECT_LE(line.needed.cy, line.client.cy) << "the line is cut off at the bottom";
