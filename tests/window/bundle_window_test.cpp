@@ -119,6 +119,10 @@ TEST(BundleProgress, WindowFitsItsTextsInTheLanguageOfWindows) {
     GetWindowTextW(window, caption, 256);
     const LONG exStyle = GetWindowLongW(window, GWL_EXSTYLE);
     const LONG lineExStyle = controls.empty() ? 0 : GetWindowLongW(controls[0].window, GWL_EXSTYLE);
+    RECT client;
+    ASSERT_TRUE(GetClientRect(window, &client));
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (client.left > client.right) std::swap(client.left, client.right);  // a mirrored window's
     RECT shown;
     GetWindowRect(window, &shown);
     const ScreenPixels picture = CaptureScreen(shown);
@@ -139,10 +143,6 @@ TEST(BundleProgress, WindowFitsItsTextsInTheLanguageOfWindows) {
     EXPECT_LE(line.needed.cx, line.client.cx) << "the line is cut off on the right";
     EXPECT_LE(line.needed.cy, line.client.cy) << "the line is cut off at the bottom";
     // Inside the window, above the bar, which takes the lowest third.
-    RECT client;
-    GetClientRect(window, &client);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    if (client.left > client.right) std::swap(client.left, client.right);  // a mirrored window's
     EXPECT_GE(line.rect.left, client.left);
     EXPECT_LE(line.rect.right, client.right);
     EXPECT_GE(line.rect.top, client.top);
