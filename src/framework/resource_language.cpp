@@ -2,15 +2,11 @@
 
 #include "framework/string_table.h"
 #include "framework/win_app.h"
+#include "platform/string_resource.h"
 
 namespace {
 
 platform::LanguageChoice g_language;
-
-BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR list) {
-    reinterpret_cast<std::vector<LANGID>*>(list)->push_back(language);
-    return TRUE;
-}
 
 BOOL CALLBACK ReadFromTheRight(HWND control, LPARAM) {
     SetWindowLongW(control, GWL_EXSTYLE, GetWindowLongW(control, GWL_EXSTYLE) | WS_EX_RTLREADING);
@@ -28,11 +24,8 @@ const WORD* SkipNameOrOrdinal(const WORD* at, const WORD* end) {
 }  // namespace
 
 std::vector<platform::Language> ResourceLanguages() {
-    std::vector<LANGID> ids;
-    EnumResourceLanguagesW(ResourceModule(), MAKEINTRESOURCEW(6) /* RT_STRING */, MAKEINTRESOURCEW(kLanguageCodeId / 16 + 1), AddLanguage,
-                           reinterpret_cast<LONG_PTR>(&ids));
     std::vector<platform::Language> languages;
-    for (LANGID id : ids) {
+    for (LANGID id : platform::StringBlockLanguages(ResourceModule(), kLanguageCodeId)) {
         const std::string code = LoadStringIn(kLanguageCodeId, id);
         if (code.empty()) continue;
         platform::Language language{id, code};

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/wide_text.h"
+
 namespace loader {
 
 namespace {
@@ -62,6 +64,16 @@ std::vector<Argument> SplitArguments(const std::wstring& line) {
     return arguments;
 }
 
+std::wstring SetupArguments(const LoaderOptions& options, const std::string& languageCode) {
+    if (!options.languageCode.empty()) return options.setupArguments;
+    std::wstring arguments = L"-lang " + platform::Wide(languageCode);
+    if (!options.setupArguments.empty()) {
+        arguments += L' ';
+        arguments += options.setupArguments;
+    }
+    return arguments;
+}
+
 std::wstring FullPathFrom(const std::wstring& folder, const std::wstring& path) {
     if (path.empty()) return path;
     const bool rooted = path[0] == L'\\' || path[0] == L'/' || (path.size() >= 2 && path[1] == L':');
@@ -98,6 +110,14 @@ std::wstring QuoteArgument(const std::wstring& text) {
 LoaderOptions ReadLoaderCommandLine(const std::wstring& line, const std::wstring& currentFolder) {
     LoaderOptions options;
     const std::vector<Argument> arguments = SplitArguments(line);
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (SameIgnoringCase(arguments[i].value, L"-log")) {
+            ++i;
+        } else if (SameIgnoringCase(arguments[i].value, L"-lang")) {
+            options.languageCode = platform::Narrow(arguments[i + 1].value);
+            break;
+        }
+    }
     bool quietSwitch = false;
     size_t copied = arguments.empty() ? line.size() : arguments[0].begin;
     for (size_t i = 0; i < arguments.size(); ++i) {

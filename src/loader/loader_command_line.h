@@ -13,11 +13,20 @@ struct LoaderOptions {
     std::wstring logPath;        // -log FILE, full; empty without
     bool extract = false;        // -extract DIR
     std::wstring extractFolder;  // its folder, full
+    // The code after the first "-lang" (any case; "-log" and its file are
+    // passed over, as setup.exe passes them over); empty without one.
+    std::string languageCode;
     // The arguments after the program's name, for setup.exe's command line:
     // verbatim, but for a relative -log or -instdir value, which is made
     // full from the loader's current folder (setup.exe runs in another).
     std::wstring setupArguments;
 };
+
+// setup.exe's arguments: options.setupArguments, led by "-lang CODE" (the
+// language the loader chose) unless the person's own "-lang" names one and
+// is passed on. (In front: a "-log" left without its file at the end would
+// take whatever followed it as the file.)
+std::wstring SetupArguments(const LoaderOptions& options, const std::string& languageCode);
 
 // One argument of a command line, as the C run-time splits it: its value
 // and where its text lies in the line.

@@ -14,7 +14,9 @@
 #include "loader/leftover_folders.h"
 #include "loader/loader_command_line.h"
 #include "loader/loader_exit_codes.h"
+#include "loader/loader_language.h"
 #include "loader/loader_log.h"
+#include "loader/loader_text_ids.h"
 #include "loader/own_seal.h"
 #include "loader/payload_check.h"
 #include "loader/payload_unpack.h"
@@ -30,10 +32,6 @@
 namespace loader {
 
 namespace {
-
-constexpr wchar_t kCaption[] = L"Tavelon Setup";
-constexpr wchar_t kDamagedText[] =
-    L"The download is damaged; please download it again from http://www.orvane.example";
 
 std::wstring ModulePath() {
     std::wstring path(MAX_PATH, L'\0');
@@ -81,27 +79,40 @@ std::wstring Number(unsigned long long value) {
     return text;
 }
 
+// A message box in the run's language; in one read right to left it is
+// mirrored, set right-aligned and read from the right, as that language's
+// own message boxes are.
 void Tell(const LoaderOptions& options, const std::wstring& text, UINT icon) {
     if (options.silent) return;
-    if (const WindowCalls* calls = LoadWindowCalls())
-        calls->MessageBoxW(nullptr, text.c_str(), kCaption, MB_OK | icon | MB_SETFOREGROUND);
+    const WindowCalls* calls = LoadWindowCalls();
+    if (calls == nullptr) return;
+    UINT style = MB_OK | icon | MB_SETFOREGROUND;
+    if (LoaderReadsRightToLeft()) {
+        calls->SetProcessDefaultLayout(LAYOUT_RTL);
+        style |= MB_RTLREADING | MB_RIGHT;
+    }
+    calls->MessageBoxW(nullptr, text.c_str(), LoaderText(IDS_LOADER_CAPTION).c_str(), style);
 }
 
 int Damaged(const LoaderOptions& options, const std::wstring& why) {
     WriteLogLine(L"bundle: the download is damaged: " + why + L"; nothing unpacked");
-    Tell(options, kDamagedText, MB_ICONERROR);
+    Tell(options, LoaderText(IDS_LOADER_DAMAGED), MB_ICONERROR);
     return kExitDamagedDownload;
 }
 
+// what: the run log's words for what failed, shown as they are (as a
+// technical detail beside the folder). shownFolder: the folder as the
+// message names it, when not folder itself.
 int Unpacked(UnpackResult result, const LoaderOptions& options, const std::wstring& what,
-             const std::wstring& folder) {
+             const std::wstring& folder, const std::wstring* shownFolder = nullptr) {
     if (result == UnpackResult::kDamaged) {
         WriteLogLine(L"bundle: the download is damaged (" + what + L"); nothing installed");
-        Tell(options, kDamagedText, MB_ICONERROR);
+        Tell(options, LoaderText(IDS_LOADER_DAMAGED), MB_ICONERROR);
         return kExitDamagedDownload;
     }
     WriteLogLine(L"bundle: unpacking into " + folder + L" FAILED: " + what);
-    Tell(options, L"The setup files could not be unpacked into " + folder + L" (" + what + L").", MB_ICONERROR);
+    Tell(options, FillIn(LoaderText(IDS_LOADER_UNPACK_FAILED), {shownFolder ? *shownFolder : folder, what}),
+         MB_ICONERROR);
     return kExitUnpackFailed;
 }
 
@@ -170,6 +181,7 @@ int RunLoader() {
     const LoaderOptions options = ReadLoaderCommandLine(GetCommandLineW(), CurrentFolder());
     StartLog(options.logPath);
     WriteLogLine(L"bundle: Tavelon 6 setup download " + bundle);
+    const platform::LanguageChoice language = ChooseLoaderLanguage(options.languageCode, GetUserDefaultUILanguage());
 
     // What the payload must be comes from the image in memory alone; the
     // file is read again by name, and whatever has that name now is only
@@ -188,10 +200,12 @@ int RunLoader() {
     if (options.extract) return Extract(file.get(), place, options);
 
     const std::wstring temp = TemporaryFolder();
-    if (temp.empty())
+    if (temp.empty()) {
+        const std::wstring shown = LoaderText(IDS_LOADER_TEMPORARY_FOLDER);
         return Unpacked(UnpackResult::kWriteFailed, options,
                         L"there is no temporary folder: TMP or TEMP is missing, not a folder or too long",
-                        L"the temporary folder");
+                        L"the temporary folder", &shown);
+    }
     for (const std::wstring& left : RemoveLeftoverFolders(temp))
         WriteLogLine(L"bundle: removed " + left + L", left by a setup download that was ended");
 
@@ -232,16 +246,17 @@ int RunLoader() {
         RemoveUnpackFolder(&held, folder);
         return Unpacked(result, options, what, folder);
     }
-    WriteLogLine(L"bundle: unpacked into " + folder + L"; starting setup.exe " + options.setupArguments);
+    const std::wstring setupArguments = SetupArguments(options, language.code);
+    WriteLogLine(L"bundle: unpacked into " + folder + L"; starting setup.exe " + setupArguments);
 
     DWORD exitCode = 0;
     int code;
-    if (RunUnpackedSetup(folder, options.setupArguments, bundle, &exitCode, &error)) {
+    if (RunUnpackedSetup(folder, setupArguments, bundle, &exitCode, &error)) {
         WriteLogLine(L"bundle: setup.exe ended with " + Number(exitCode));
         code = static_cast<int>(exitCode);
     } else {
         WriteLogLine(L"bundle: setup.exe could not be started: error " + Number(error));
-        Tell(options, L"The setup program could not be started.", MB_ICONERROR);
+        Tell(options, LoaderText(IDS_LOADER_NOT_STARTED), MB_ICONERROR);
         code = kExitUnpackFailed;
     }
     setup.reset();

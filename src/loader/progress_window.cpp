@@ -1,5 +1,7 @@
 #include "loader/progress_window.h"
 
+#include "loader/loader_language.h"
+#include "loader/loader_text_ids.h"
 #include "loader/window_calls.h"
 
 namespace loader {
@@ -7,8 +9,6 @@ namespace loader {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TavelonBundleProgress";
-constexpr wchar_t kCaption[] = L"Tavelon Setup";
-constexpr wchar_t kText[] = L"Unpacking the setup files of Tavelon 6...";
 constexpr DWORD kShowAfterMs = 500;
 
 }  // namespace
@@ -35,21 +35,45 @@ void ProgressWindow::Create() {
     metrics.cbSize = sizeof metrics;
     if (m_calls->SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         m_font = m_calls->CreateFontIndirectW(&metrics.lfMessageFont);
-    // Sized from the font, so it grows with the screen's scale.
+    // Sized with the screen's scale, and as high as the line needs, wrapped
+    // in the window's width with its font: a translation longer than one
+    // line (or one drawn in a wider font, as Windows' Segoe UI is) gets a
+    // second rather than being cut.
+    const std::wstring text = LoaderText(IDS_LOADER_UNPACKING);
     HDC screen = m_calls->GetDC(nullptr);
     const int dpi = m_calls->GetDeviceCaps(screen, LOGPIXELSY);
+    const int unit = MulDiv(9, dpi, 96);
+    const int clientWidth = MulDiv(400, dpi, 96);
+    RECT laid = {0, 0, clientWidth - unit * 4, 0};
+    HGDIOBJ oldFont = m_font ? m_calls->SelectObject(screen, m_font) : nullptr;
+    m_calls->DrawTextW(screen, text.c_str(), -1, &laid, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    if (oldFont) m_calls->SelectObject(screen, oldFont);
     m_calls->ReleaseDC(nullptr, screen);
-    RECT frame = {0, 0, MulDiv(360, dpi, 96), MulDiv(76, dpi, 96)};
+    const int lineHeight = laid.bottom > unit * 3 ? laid.bottom : unit * 3;
+    m_bar = {unit * 2, unit * 2 + lineHeight, clientWidth - unit * 2, unit * 4 + lineHeight};
+    RECT frame = {0, 0, clientWidth, m_bar.bottom + unit};
     const DWORD style = WS_POPUP | WS_CAPTION | WS_BORDER;
-    m_calls->AdjustWindowRectEx(&frame, style, FALSE, 0);
+    // In a language read right to left the window is mirrored (its line
+    // stands on the right, the bar fills from the right) and its texts read
+    // from the right.
+    const bool rightToLeft = LoaderReadsRightToLeft();
+    const DWORD exStyle = rightToLeft ? WS_EX_LAYOUTRTL | WS_EX_RTLREADING : 0;
+    m_calls->AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const int left = (m_calls->GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (m_calls->GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    m_window = m_calls->CreateWindowExW(0, kClassName, kCaption, style, left, top, width, height, nullptr, nullptr,
-                                        m_instance, this);
+    m_window = m_calls->CreateWindowExW(exStyle, kClassName, LoaderText(IDS_LOADER_CAPTION).c_str(), style, left, top,
+                                        width, height, nullptr, nullptr, m_instance, this);
     if (m_window) {
         m_calls->SetWindowLongW(m_window, GWLP_USERDATA, reinterpret_cast<LONG>(this));
+        // The line is a static control of its own above the bar (which is
+        // drawn): it wraps as the wizard's texts do.
+        HWND line = m_calls->CreateWindowExW(rightToLeft ? WS_EX_RTLREADING : 0, L"STATIC", text.c_str(),
+                                             WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, unit * 2, unit,
+                                             clientWidth - unit * 4, lineHeight, m_window,
+                                             nullptr, m_instance, nullptr);
+        if (line && m_font) m_calls->SendMessageW(line, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
         m_calls->ShowWindow(m_window, SW_SHOWNORMAL);
         m_calls->UpdateWindow(m_window);
     }
@@ -83,14 +107,7 @@ void ProgressWindow::Paint(HWND window) {
     RECT client;
     m_calls->GetClientRect(window, &client);
     m_calls->FillRect(dc, &client, m_calls->GetSysColorBrush(COLOR_BTNFACE));
-    const int unit = client.bottom / 8;
-    HGDIOBJ oldFont = m_font ? m_calls->SelectObject(dc, m_font) : nullptr;
-    m_calls->SetBkMode(dc, TRANSPARENT);
-    m_calls->SetTextColor(dc, m_calls->GetSysColor(COLOR_BTNTEXT));
-    RECT text = {unit * 2, unit, client.right - unit * 2, unit * 4};
-    m_calls->DrawTextW(dc, kText, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    if (oldFont) m_calls->SelectObject(dc, oldFont);
-    RECT bar = {unit * 2, unit * 5, client.right - unit * 2, unit * 7};
+    RECT bar = m_bar;
     m_calls->FrameRect(dc, &bar, m_calls->GetSysColorBrush(COLOR_BTNSHADOW));
     bar.left += 2;
     bar.top += 2;

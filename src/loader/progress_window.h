@@ -1,5 +1,6 @@
 // The small window shown while a bundle unpacks: caption "Tavelon Setup",
-// a line of text and a bar, no buttons, and it can't be closed. It appears
+// a line of text and a bar (in the run's language, loader_language.h), no
+// buttons, and it can't be closed. It appears
 // only once unpacking has taken half a second, so a quick unpack shows
 // nothing.
 #pragma once
@@ -32,6 +33,7 @@ private:
     bool m_tried = false;
     HWND m_window = nullptr;
     HFONT m_font = nullptr;
+    RECT m_bar = {0, 0, 0, 0};  // the bar's place in the client area
     DWORD m_started;
     DWORD m_lastPump = 0;
     int m_permille = 0;

@@ -13,11 +13,12 @@ namespace loader {
 #define LOADER_USER32_CALLS(X)                                                                              \
     X(AdjustWindowRectEx) X(BeginPaint) X(CreateWindowExW) X(DefWindowProcW) X(DestroyWindow)               \
     X(DispatchMessageW) X(DrawTextW) X(EndPaint) X(FillRect) X(FrameRect) X(GetClientRect) X(GetDC)         \
-    X(GetSysColor) X(GetSysColorBrush) X(GetSystemMetrics) X(GetWindowLongW) X(InvalidateRect)              \
+    X(GetSysColorBrush) X(GetSystemMetrics) X(GetWindowLongW) X(InvalidateRect)              \
     X(LoadCursorW) X(LoadIconW) X(MessageBoxW) X(PeekMessageW) X(RegisterClassW) X(ReleaseDC)               \
-    X(SetWindowLongW) X(ShowWindow) X(SystemParametersInfoW) X(TranslateMessage) X(UpdateWindow)
+    X(SendMessageW) X(SetProcessDefaultLayout) X(SetWindowLongW) X(ShowWindow) X(SystemParametersInfoW)      \
+    X(TranslateMessage) X(UpdateWindow)
 #define LOADER_GDI32_CALLS(X) \
-    X(CreateFontIndirectW) X(DeleteObject) X(GetDeviceCaps) X(SelectObject) X(SetBkMode) X(SetTextColor)
+    X(CreateFontIndirectW) X(DeleteObject) X(GetDeviceCaps) X(SelectObject)
 
 struct WindowCalls {
 #define LOADER_DECLARE_CALL(name) decltype(&::name) name;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,12 +14,16 @@
 #include "bundles.h"
 #include "expected.h"
 #include "installation.h"
+#include "linux_link.h"
 #include "planting.h"
 #include "prefix_snapshot.h"
 #include "process_runner.h"
 #include "sandbox.h"
+#include "spoken_texts.h"
 #include "uninstall_run.h"
 #include "loader/loader_exit_codes.h"
+#include "loader/loader_language.h"
+#include "loader/loader_text_ids.h"
 #include "platform/wide_text.h"
 
 using namespace testing_support;
@@ -219,7 +224,8 @@ TEST_F(BundleStandIn, SetupRunsInAPrivateUnpackedFolderWithTheArgumentsAsTyped) 
     ASSERT_EQ(folder.compare(0, temp.size(), temp), 0) << folder;
     EXPECT_EQ(folder.substr(temp.size(), 3), "Tav");
     EXPECT_EQ(Reported("module"), folder + "\\setup.exe");
-    EXPECT_EQ(Reported("command line"), "\"" + folder + "\\setup.exe\" -s -passive -log \"" + m_downloads.path() +
+    // Led by the language the loader chose (the prefix speaks English).
+    EXPECT_EQ(Reported("command line"), "\"" + folder + "\\setup.exe\" -lang en -s -passive -log \"" + m_downloads.path() +
                                             "\\run.log\" -instdir \"D:\\My Apps\" -autostart /s \"x y\"");
     EXPECT_EQ(Reported("sfxname"), m_bundle);
     // Made private (Wine keeps no descriptor with a folder and reports the
@@ -251,6 +257,88 @@ TEST_F(BundleStandIn, ExtractUnpacksIntoTheFolderAndStops) {
     EXPECT_EQ(RunBundle(m_bundle, "-s -extract \"" + m_downloads.path() + "\\setup files\\new\"").exitCode, 0u);
     EXPECT_EQ(ReadFileText(m_downloads / "setup files\\new\\readme.txt"), "read me");
     EXPECT_EQ(ReadFileText(m_downloads / "setup files\\new\\other.txt"), "other");
+}
+
+// Windows' user interface language as the prefix has it, with its hex id.
+std::string WindowsLanguage() {
+    char id[8];
+    snprintf(id, sizeof id, "0x%04x", GetUserDefaultUILanguage());
+    return id;
+}
+
+// setup.exe is told the language the loader chose from Windows' (CTest runs
+// this in English and, with the prefix's locale, in German and Arabic: Wine
+// takes each process's user interface language from LC_ALL); a "-lang"
+// the person typed wins and goes on as typed, with no other added; an
+// unknown one is English, and the run log says so.
+TEST_F(BundleStandIn, SetupIsToldTheLoadersLanguageAndATypedLangWins) {
+    const std::string log = m_downloads / "run.log";
+    const std::string logged = "-log \"" + log + "\"";
+    const std::string code = PrefixLanguageCode();
+    const struct {
+        std::string args;
+        std::string setupGets;
+        std::string line;  // in the run log
+    } cases[] = {
+        {"-log run.log -s", "-lang " + code + " " + logged + " -s",
+         "bundle: language: " + code + " (" + WindowsLanguage() +
+             "; Windows' user interface language; Windows' user interface language " + WindowsLanguage() + ")"},
+        {"-log run.log -s -LANG ja", logged + " -s -LANG ja",
+         "bundle: language: ja (0x0411; -lang; Windows' user interface language " + WindowsLanguage() + ")"},
+        {"-lang xx -log run.log -s", "-lang xx " + logged + " -s",
+         "bundle: -lang \"xx\" names no language of this program: English"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        DeleteFileA(log.c_str());
+        const RunResult r = RunBundle(m_bundle, c.args);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0u);
+        const std::string folder = Reported("folder");
+        EXPECT_EQ(Reported("command line"), "\"" + folder + "\\setup.exe\" " + c.setupGets);
+        EXPECT_NE(ReadFileText(log).find(c.line), std::string::npos) << ReadFileText(log);
+    }
+}
+
+// The loader's own message in the language of Windows (the prefix's),
+// mirrored in Arabic alone: a download cut short.
+TEST(Bundle, DamagedDownloadIsToldInTheLanguageOfWindows) {
+    TempFolder downloads;
+    const std::string good = downloads / "good.exe";
+    ASSERT_TRUE(MakeBundle(ReleaseDir(), good));
+    const std::string bytes = ReadFileText(good);
+    const std::string cut = downloads / "cut.exe";
+    WriteFileText(cut, bytes.substr(0, bytes.size() - 100));
+    const std::string code = PrefixLanguageCode();
+    const RunResult r = RunBundle(cut, "");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, static_cast<DWORD>(loader::kExitDamagedDownload));
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    EXPECT_EQ(r.dialogs[0].text, LoaderTextIn(code, IDS_LOADER_DAMAGED));
+    EXPECT_EQ(r.dialogs[0].caption, LoaderTextIn(code, IDS_LOADER_CAPTION));
+    EXPECT_EQ(r.dialogs[0].mirrored, code == "ar") << "mirrored in Arabic, and only there";
+    if (code != "en") {
+        EXPECT_NE(r.dialogs[0].text, kDamaged) << "still English";
+    }
+}
+
+// The unpack failure's message in the language of Windows: the folder and
+// what failed (the run log's words) stand in its sentence.
+TEST_F(BundleStandIn, UnpackFailureIsToldInTheLanguageOfWindows) {
+    TempFolder elsewhere;
+    ASSERT_TRUE(MakeLinuxLink(elsewhere.path(), m_downloads / "link"));
+    const RunResult r = RunBundle(m_bundle, "-extract link");
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, static_cast<DWORD>(loader::kExitUnpackFailed));
+    ASSERT_EQ(r.dialogs.size(), 1u);
+    const std::string code = PrefixLanguageCode();
+    const std::wstring expected =
+        loader::FillIn(platform::Wide(LoaderTextIn(code, IDS_LOADER_UNPACK_FAILED)),
+                       {platform::Wide(m_downloads / "link"), L"it is a link or junction"});
+    EXPECT_EQ(r.dialogs[0].text, platform::Narrow(expected));
+    EXPECT_EQ(r.dialogs[0].caption, LoaderTextIn(code, IDS_LOADER_CAPTION));
+    EXPECT_EQ(r.dialogs[0].mirrored, code == "ar");
+    EXPECT_EQ(ListFolder(elsewhere.path()), std::vector<std::string>{});
 }
 
 TEST(Bundle, ExitCodesOfTheRealSetupComeThrough) {
@@ -364,8 +452,9 @@ TEST(Bundle, LoaderImportsOnlyKnownLibrariesAndNoAnsiFunction) {
               imports.end());
     // Small: the loader before its payload (with its seal, the native opens
     // relative to its held folder, the clean-up of a killed loader's folder
-    // and the shared log and name rules: about 64 KB).
-    EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 72u * 1024);
+    // and the shared log and name rules, its texts in eleven languages:
+    // about 76 KB).
+    EXPECT_LE(ReadFileText(BuildDir() + "\\tavloader.exe").size(), 77u * 1024);
 }
 
 // As setup.exe: the loader's application manifest asks for no rights

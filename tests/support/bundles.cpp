@@ -8,7 +8,10 @@
 #include <cstring>
 
 #include "loader/bundle_format.h"
+#include "loader/loader_language.h"
 #include "platform/sha256.h"
+#include "platform/string_resource.h"
+#include "platform/wide_text.h"
 #include "process_runner.h"
 #include "sandbox.h"
 #include "uninstall_run.h"
@@ -118,6 +121,19 @@ std::string UnpackFoldersInTemp() {
     for (const std::string& name : ListFolder(TempPath()))
         if (_strnicmp(name.c_str(), "Tav", 3) == 0 && FolderExists(TempPath() + name)) found += name + " ";
     return found;
+}
+
+HMODULE LoaderResources() {
+    // Loaded once for the test program's life.
+    static HMODULE module = LoadLibraryExW(platform::Wide(BuildDir() + "\\tavloader.exe").c_str(), nullptr,
+                                           LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    return module;
+}
+
+std::string LoaderTextIn(const std::string& code, UINT id) {
+    for (const platform::Language& l : loader::LoaderLanguages(LoaderResources()))
+        if (l.code == code) return platform::Narrow(platform::StringResourceIn(LoaderResources(), id, l.id));
+    return std::string();
 }
 
 }  // namespace testing_support

@@ -1,6 +1,8 @@
 // Bundles for the tests: a release folder appended to the build's loader by
 // the build's bundle writer, and where the parts of a bundle lie.
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -31,6 +33,14 @@ bool MakeBundleOfStream(const std::string& stream, const std::string& out);
 // A copy of the test's stand-in for setup.exe (tools/setup_standin.cpp) as
 // folder\setup.exe, with a manifest-free folder around it.
 void PlaceSetupStandIn(const std::string& folder);
+
+// The build's loader (tavloader.exe) loaded as data, for its resources:
+// null when it can't be.
+HMODULE LoaderResources();
+
+// The loader's text id in exactly the language whose code is code ("de"),
+// UTF-8; empty when the loader has no such language or text.
+std::string LoaderTextIn(const std::string& code, UINT id);
 
 // The folders named Tav* in the temporary folder.
 std::string UnpackFoldersInTemp();

@@ -4,18 +4,19 @@
 
 namespace testing_support {
 
-ControlMeasures::ControlMeasures(const WizardRun& wizard)
+ControlMeasures::ControlMeasures(const WizardRun& wizard) : ControlMeasures(wizard.frame()) {}
+
+ControlMeasures::ControlMeasures(HWND window)
     : m_mapping(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                    sizeof(control_measure::Table), control_measure::kMapping)),
       m_library(LoadLibraryA((ToolsDir() + "\\control_measure.dll").c_str())) {
-    if (!m_mapping || !m_library || wizard.frame() == nullptr) return;
+    if (!m_mapping || !m_library || window == nullptr) return;
     m_view.reset(MapViewOfFile(m_mapping.get(), FILE_MAP_WRITE, 0, 0, 0));
     m_table = static_cast<control_measure::Table*>(m_view.get());
     HOOKPROC measure = reinterpret_cast<HOOKPROC>(
         reinterpret_cast<void*>(GetProcAddress(m_library.get(), "MeasureControls")));
     if (measure == nullptr) return;
-    m_hook = SetWindowsHookExA(WH_CALLWNDPROC, measure, m_library.get(),
-                               GetWindowThreadProcessId(wizard.frame(), nullptr));
+    m_hook = SetWindowsHookExA(WH_CALLWNDPROC, measure, m_library.get(), GetWindowThreadProcessId(window, nullptr));
 }
 
 ControlMeasures::~ControlMeasures() {

@@ -17,6 +17,8 @@ namespace testing_support {
 class ControlMeasures {
 public:
     explicit ControlMeasures(const WizardRun& wizard);
+    // Set on the thread of another program's window (the loader's).
+    explicit ControlMeasures(HWND window);
     ~ControlMeasures();
     ControlMeasures(const ControlMeasures&) = delete;
     ControlMeasures& operator=(const ControlMeasures&) = delete;

@@ -53,6 +53,7 @@ int AnswerVisibleDialogs(std::vector<int>* answers, std::vector<SeenDialog>* see
     for (HWND dlg : search.found) {
         SeenDialog d;
         d.caption = WindowText(dlg);
+        d.mirrored = (GetWindowLongW(dlg, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
         EnumChildWindows(dlg, CollectStaticText, reinterpret_cast<LPARAM>(&d.text));
         int button = 0;
         if (answers != nullptr && !answers->empty()) {

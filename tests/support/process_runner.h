@@ -14,6 +14,7 @@ struct SeenDialog {
     std::string caption;
     std::string text;     // the texts of its static controls, joined by "\n"
     int pressed = 0;      // the button id the runner pressed
+    bool mirrored = false;  // laid out right to left (WS_EX_LAYOUTRTL)
 };
 
 struct RunResult {
