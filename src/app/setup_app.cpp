@@ -167,6 +167,12 @@ void LogRunStart(const char* role) {
     runlog::Writef("role: %s; %s Windows", role, RunningOnWow64() ? "64-bit" : "32-bit");
 }
 
+bool PersonsOwnInstallRun(const ArgList& args) {
+    if (g_setup.currentUser) return true;
+    return !ScanAllUsers(args) && RegisteredInstallDir(HKEY_LOCAL_MACHINE).empty() &&
+           !RegisteredInstallDir(HKEY_CURRENT_USER).empty();
+}
+
 std::string InstanceQuestion(int others) {
     if (others == 1) return LoadResString(IDS_ONE_INSTANCE_OPEN);
     return platform::FormatText(LoadResString(IDS_INSTANCES_OPEN).c_str(), others);
@@ -250,8 +256,14 @@ BOOL CSetupApp::InitInstance() {
         return FALSE;
     }
 
-    // The person's own run that waits for this elevated one is no instance.
-    const int others = CountInstances() - 1 - (g_setup.elevatedFor != 0 ? 1 : 0);
+    // A run for the person's own installation ends the person's own
+    // instances alone ("-currentuser", an installer finding only the
+    // person's own installation, an uninstaller of such one): the question
+    // counts only what it closes. The person's own run that waits for this
+    // elevated one is no instance.
+    const bool personsOwnOnly = installer ? PersonsOwnInstallRun(args) : !g_setup.machineScope;
+    const int others = CountInstances() - 1 - (g_setup.elevatedFor != 0 ? 1 : 0) -
+                       (personsOwnOnly ? CountOtherUsersInstances(g_setup.elevatedFor) : 0);
     if (others > 0 && g_setup.quiet) {
         // Nobody answers the question, and closing would lose unsaved work:
         // the instances keep running, and files they hold are replaced or
@@ -267,9 +279,7 @@ BOOL CSetupApp::InitInstance() {
             LogExitCode(m_exitCode);
             return TRUE;
         }
-        // A run for the person's own installation ends the person's own
-        // instances alone ("-currentuser"; an uninstaller of such one).
-        CloseOtherInstances(g_setup.elevatedFor, installer ? g_setup.currentUser : !g_setup.machineScope);
+        CloseOtherInstances(g_setup.elevatedFor, personsOwnOnly);
     }
 
     if (installer) {

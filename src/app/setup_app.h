@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 
+#include "base/command_line.h"
 #include "framework/win_app.h"
 #include "uninstall/removal_handshake.h"
 
@@ -9,6 +10,11 @@ class CSetupApp : public CWinApp {
 public:
     BOOL InitInstance() override;
 };
+
+// Whether an installer's run works on the person's own installation, and so
+// ends the person's own instances alone: "-currentuser", or, without
+// "-allusers", only an installation under HKEY_CURRENT_USER registered.
+bool PersonsOwnInstallRun(const ArgList& args);
 
 // The question asked before the installer closes the other running instances:
 // string 1 for one, else string 4 with the number in place of its %d.

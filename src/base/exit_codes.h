@@ -13,7 +13,10 @@ constexpr int kFailure = 1603;          // a file or log line could not be writt
 constexpr int kInstallInProgress = 1618;  // ended by another run of this program as an instance
 constexpr int kInvalidCommandLine = 1639;  // "-delself" outside the temporary folder, or "-allusers"
                                            // with "-currentuser": nothing done
-constexpr int kRestartRequired = 3010;  // installed, finished by the next start of Windows
+// Installed, finished by the next start of Windows; for a person's own
+// installation by the person's next sign-in, which a restart includes: the
+// code deployment tools read as "restart needed" is the truthful one there.
+constexpr int kRestartRequired = 3010;
 
 // What code means, for the run log.
 constexpr const char* Meaning(int code) {
@@ -23,7 +26,7 @@ constexpr const char* Meaning(int code) {
            : code == kFailure         ? "failed (something could not be placed, written or removed)"
            : code == kInstallInProgress ? "ended by another run of this program"
            : code == kInvalidCommandLine ? "nothing done: an invalid command line"
-           : code == kRestartRequired ? "success; a restart of Windows completes it"
+           : code == kRestartRequired ? "success; a restart of Windows (for a person's own installation, the next sign-in) completes it"
                                       : "other";
 }
 

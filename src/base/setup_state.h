@@ -29,6 +29,15 @@ struct SetupState {
     bool defaultFolder = false;
     std::string personsDefaultDir;
     std::string machineDefaultDir;
+    // An interactive run that no switch tied to one installation, with one
+    // registered for all users and one for the person: the destination
+    // page's mode picks the one upgraded, each in its own folder with its
+    // own program group (machineScope, installDir and groupName follow).
+    bool bothInstallations = false;
+    std::string machineInstalledDir;
+    std::string personsInstalledDir;
+    std::string machineGroupName;
+    std::string personsGroupName;
     // "-currentuser" (installer): a fresh silent install for the person.
     bool currentUser = false;
     // The wizard window an elevated run reports its progress to

@@ -113,6 +113,19 @@ std::string InstallParentFolder(const std::string& value) {
     return folder;
 }
 
+// Each installation's program group, for the destination page's choice
+// between them; the mode shown first is the installation's own scope.
+void RecoverBothGroupNames() {
+    g_setup.machineGroupName = g_setup.groupName;
+    g_setup.installDir = g_setup.personsInstalledDir;
+    g_setup.groupName = product::kDefaultGroup;
+    RecoverGroupName();
+    g_setup.personsGroupName = g_setup.groupName;
+    g_setup.installDir = g_setup.machineInstalledDir;
+    g_setup.groupName = g_setup.machineGroupName;
+    g_setup.allUsers = true;
+}
+
 }  // namespace
 
 void ReadInstallOptions(const ArgList& args) {
@@ -187,7 +200,13 @@ void ChooseInstallation(const ArgList& args) {
     } else {
         g_setup.machineScope = !forAll.empty() || forPerson.empty();
     }
-    if (!forAll.empty() && !forPerson.empty())
+    if (!forAll.empty() && !forPerson.empty() && !g_setup.silent && !g_setup.currentUser && !namedAll) {
+        g_setup.bothInstallations = true;
+        g_setup.machineInstalledDir = forAll;
+        g_setup.personsInstalledDir = forPerson;
+        runlog::Writef("installed for all users in %s and for this person in %s: the wizard's mode chooses",
+                       forAll.c_str(), forPerson.c_str());
+    } else if (!forAll.empty() && !forPerson.empty())
         runlog::Writef("installed for all users in %s and for this person in %s: the %s is re-installed",
                        forAll.c_str(), forPerson.c_str(), g_setup.machineScope ? "first" : "second");
     g_setup.installDir = g_setup.machineScope ? forAll : forPerson;
@@ -237,6 +256,7 @@ int RunInstall() {
         // Where nothing tells the mode, as a fresh install would choose.
         g_setup.allUsers = PreviousAllUsers(g_setup.silent);
         RecoverGroupName();
+        if (g_setup.bothInstallations) RecoverBothGroupNames();
     }
 
     if (g_setup.version.major == 0 ||
@@ -286,7 +306,9 @@ int RunInstall() {
     // Files that wait for the restart would make the product run with old
     // and new files together.
     if (g_setup.runAfter && (RestartOperationsRegistered() || g_setup.restartPendingElsewhere))
-        runlog::Write("Tavelon NOT started: some of its files are replaced only at the next restart");
+        runlog::Write(g_setup.machineScope
+                          ? "Tavelon NOT started: some of its files are replaced only at the next restart"
+                          : "Tavelon NOT started: some of its files are replaced only at the person's next sign-in");
     else if (g_setup.runAfter)
         StartProduct();
     return 0;

@@ -12,10 +12,12 @@ int RunInstall();
 // "-currentuser" names the person's own (HKEY_CURRENT_USER), "-allusers"
 // the one for all users (HKEY_LOCAL_MACHINE): that one's installation, or
 // a fresh one there. Without either, the registered one, the one for all
-// users when both are. With none there, a fresh install (freshInstall):
-// the install options, then the mode (a silent run is for all users
-// unless "-currentuser"), and the "-instdir" folder or the mode's default
-// parent folder (defaultFolder), with "\Tavelon 6".
+// users when both are; an interactive run then records both
+// (bothInstallations), for the wizard's mode to choose. With none there,
+// a fresh install (freshInstall): the install options, then the mode (a
+// silent run is for all users unless "-currentuser"), and the "-instdir"
+// folder or the mode's default parent folder (defaultFolder), with
+// "\Tavelon 6".
 void ChooseInstallation(const ArgList& args);
 
 // The command-line options of a fresh install, read into g_setup from

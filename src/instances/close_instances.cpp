@@ -58,6 +58,21 @@ bool IsListedInstance(const std::string& imagePath, const std::string& ownPath) 
     return platform::EqualsNoCase(FileNameOf(imagePath), product::kMainExe) || IsThisProgramsImage(imagePath);
 }
 
+int CountOtherUsersInstances(unsigned long alsoPassedOver) {
+    CDWordArray pids;
+    if (!g_instances.CopyInstancePids(pids)) return 0;
+    const DWORD self = GetCurrentProcessId();
+    const std::string ownPath = ModulePath();
+    int count = 0;
+    for (DWORD pid : pids) {
+        if (pid == self || (alsoPassedOver != 0 && pid == alsoPassedOver)) continue;
+        platform::KernelHandle query(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        if (!query || !IsListedInstance(ImagePathOf(query.get()), ownPath)) continue;
+        if (!platform::RunsAsThisUser(query.get())) ++count;
+    }
+    return count;
+}
+
 void CloseOtherInstances(unsigned long alsoPassedOver, bool personsOwnOnly) {
     CDWordArray pids;
     if (!g_instances.CopyInstancePids(pids)) return;

@@ -49,3 +49,8 @@ bool IsListedInstance(const std::string& imagePath, const std::string& ownPath);
 // for a person's own installation), a process that runs as another user is
 // passed over too.
 void CloseOtherInstances(unsigned long alsoPassedOver = 0, bool personsOwnOnly = false);
+
+// How many of the listed processes CloseOtherInstances with personsOwnOnly
+// leaves running because they run as another user: those that open and
+// pass IsListedInstance, but for this process and alsoPassedOver.
+int CountOtherUsersInstances(unsigned long alsoPassedOver = 0);

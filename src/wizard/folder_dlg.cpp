@@ -56,8 +56,14 @@ bool CFolderDlg::DestroyWindow() {
 }
 
 void CFolderDlg::OnModeChanged() {
-    if (!g_setup.freshInstall || !g_setup.defaultFolder) return;
     const bool allUsers = IsDlgButtonChecked(m_hWnd, IDC_ALL_USERS) == BST_CHECKED;
+    if (g_setup.bothInstallations) {
+        TakeInstallationOfMode(allUsers);
+        m_folderText.SetWindowText(g_setup.installDir);
+        UpdateFolderNote();
+        return;
+    }
+    if (!g_setup.freshInstall || !g_setup.defaultFolder) return;
     const std::string& folder = allUsers ? g_setup.machineDefaultDir : g_setup.personsDefaultDir;
     if (folder.empty() || folder == g_setup.installDir) return;
     g_setup.installDir = folder;
@@ -66,6 +72,11 @@ void CFolderDlg::OnModeChanged() {
 }
 
 void CFolderDlg::UpdateFolderNote() {
+    if (g_setup.bothInstallations) {
+        SetDlgItemText(IDC_FOLDER_NOTE,
+                       LoadResString(g_setup.machineScope ? IDS_UPGRADES_ALL_USERS : IDS_UPGRADES_CURRENT_USER));
+        return;
+    }
     const bool previousCopy =
         !g_setup.freshInstall && platform::PathExists(g_setup.installDir + product::kMainExeSuffix);
     SetDlgItemText(IDC_FOLDER_NOTE, previousCopy ? LoadResString(IDS_PREVIOUS_COPY) : m_noteText);
@@ -131,6 +142,13 @@ int CALLBACK CFolderDlg::BrowseCallbackProc(HWND hwnd, UINT msg, LPARAM, LPARAM)
     default:
         return 0;
     }
+}
+
+void TakeInstallationOfMode(bool allUsers) {
+    g_setup.machineScope = allUsers;
+    g_setup.allUsers = allUsers;
+    g_setup.installDir = allUsers ? g_setup.machineInstalledDir : g_setup.personsInstalledDir;
+    g_setup.groupName = allUsers ? g_setup.machineGroupName : g_setup.personsGroupName;
 }
 
 int CountFolderEntries(const std::string& folder) {

@@ -26,18 +26,25 @@ protected:
     void OnBrowse();
     // A fresh install's default folder follows the mode (the person's
     // programs folder, or the program-files folder), until a folder of the
-    // person's own choice has been taken.
+    // person's own choice has been taken. With both installations there,
+    // the mode picks the one upgraded (TakeInstallationOfMode).
     void OnModeChanged();
 
 private:
-    // String 19 when an earlier installation's folder still holds the
-    // product, else the template's note.
+    // With both installations there, string 35 or 36: which one is
+    // upgraded. Else string 19 when an earlier installation's folder still
+    // holds the product, else the template's note.
     void UpdateFolderNote();
 
     std::string m_noteText;
     CStatic m_folderText;
     int m_installMode = -1;
 };
+
+// With both installations there (g_setup.bothInstallations): the one for
+// all users (HKEY_LOCAL_MACHINE) or the person's own becomes the one worked
+// on, with its folder and program group.
+void TakeInstallationOfMode(bool allUsers);
 
 // The number of files and folders in folder ("." and ".." not counted); 0
 // when it can't be listed.

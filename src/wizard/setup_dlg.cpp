@@ -272,8 +272,12 @@ void CSetupDlg::InstallEnded() {
     ::EnableWindow(page.GetDlgItem(IDC_RUN_AFTER), shell && !restartPending && platform::PathExists(productFile) &&
                                                        !platform::FolderExists(productFile));
     if (!g_setup.installFailed && restartPending) {
-        page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_AFTER_RESTART));
-        page.SetDlgItemText(IDC_READY_HINT, LoadResString(IDS_RESTART_BEFORE_RUN));
+        // A person's own installation leaves its files to the person's next
+        // sign-in (HKEY_CURRENT_USER's RunOnce), not to a restart.
+        page.SetDlgItemText(IDC_READY_TEXT, LoadResString(g_setup.machineScope ? IDS_INSTALLED_AFTER_RESTART
+                                                                                : IDS_INSTALLED_AFTER_SIGN_IN));
+        page.SetDlgItemText(IDC_READY_HINT,
+                            LoadResString(g_setup.machineScope ? IDS_RESTART_BEFORE_RUN : IDS_SIGN_IN_BEFORE_RUN));
     } else if (!g_setup.installFailed) {
         page.SetDlgItemText(IDC_READY_TEXT, LoadResString(IDS_INSTALLED_OK));
         page.SetDlgItemText(IDC_READY_HINT, LoadResString(shell ? IDS_PRESS_FINISH : IDS_START_FROM_SHORTCUT));

@@ -39,10 +39,17 @@ const Row kTable[] = {
     {"Installer1602VersionQuestionNo", Role::kInstaller, 1602, "No to the same-version question"},
     {"Installer1602WizardCancelled", Role::kInstaller, 1602, "Cancel, then Yes, in the wizard"},
     {"Installer1602RunningInstancesNo", Role::kInstaller, 1602, "No to the running-instances question"},
+    {"Installer1602RightsDeclined", Role::kInstaller, 1602,
+     "-s for all users without rights, the prompt for them declined (test build)"},
     {"Installer1603EntryNotPlaced", Role::kInstaller, 1603, "a manifest entry whose file is missing"},
+    {"Installer1603QuietWithoutRights", Role::kInstaller, 1603,
+     "-quiet for all users without rights: nothing asked (test build)"},
+    {"Installer1639BothModes", Role::kInstaller, 1639, "-allusers with -currentuser"},
     {"Installer3010HeldFileRenamedAside", Role::kInstaller, 3010, "a mapped Tavlo6.exe moved to .old"},
     {"Installer3010HeldFileSwappedAtRestart", Role::kInstaller, 3010,
      "readme.txt held without delete or write sharing: readme.txt.new swapped in at the restart"},
+    {"Installer3010HeldFileWaitsForTheSignIn", Role::kInstaller, 3010,
+     "-currentuser, readme.txt held: readme.txt.new moved in at the person's next sign-in"},
     {"Uninstaller0HandedOver", Role::kUninstaller, 0, "silent removal handed to its copy"},
     {"Uninstaller1602ConfirmationRefused", Role::kUninstaller, 1602, "No to the confirmation"},
     {"Uninstaller1603CopyNotStarted", Role::kUninstaller, 1603, "no temporary copy can be made"},
@@ -62,6 +69,14 @@ class ExitCodeTable : public ReleaseCopyTest {
 protected:
 
     void Install() { ASSERT_EQ(RunSetup(source, "-s").exitCode, 0u); }
+
+    // setup.exe of the test build whose seam stands in for what Wine can't
+    // produce ("norights": no administrator rights; "declined": the prompt
+    // for them declined).
+    void UseVariant(const char* variant) {
+        ASSERT_TRUE(CopyFileA((VariantsDir() + "\\" + variant + "\\setup.exe").c_str(),
+                              (source + "\\setup.exe").c_str(), FALSE));
+    }
 
     std::string Uninstaller() const { return "\"" + dir + "\\TavUnInst.exe\""; }
 
@@ -117,6 +132,29 @@ TEST_F(ExitCodeTable, Installer1602RunningInstancesNo) {
     EXPECT_FALSE(FolderExists(dir));
 }
 
+TEST_F(ExitCodeTable, Installer1602RightsDeclined) {
+    UseVariant("declined");
+    const RunResult r = RunSetup(source, "-s");
+    Expect("Installer1602RightsDeclined", r);
+    EXPECT_TRUE(r.dialogs.empty());  // the prompt is Windows' own
+    EXPECT_FALSE(FolderExists(dir));
+}
+
+TEST_F(ExitCodeTable, Installer1603QuietWithoutRights) {
+    UseVariant("norights");
+    const RunResult r = RunSetup(source, "-quiet");
+    Expect("Installer1603QuietWithoutRights", r);
+    EXPECT_TRUE(r.dialogs.empty());
+    EXPECT_FALSE(FolderExists(dir));
+}
+
+TEST_F(ExitCodeTable, Installer1639BothModes) {
+    const RunResult r = RunSetup(source, "-s -allusers -currentuser");
+    Expect("Installer1639BothModes", r);
+    EXPECT_FALSE(FolderExists(dir));
+    EXPECT_FALSE(FolderExists(PersonsDefaultInstallDir()));
+}
+
 TEST_F(ExitCodeTable, Installer1603EntryNotPlaced) {
     ASSERT_TRUE(DeleteFileA((source + "\\readme.txt").c_str()));
     Expect("Installer1603EntryNotPlaced", RunSetup(source, "-s"));
@@ -151,6 +189,18 @@ TEST_F(ExitCodeTable, Installer3010HeldFileSwappedAtRestart) {
     SimulateRestart();
     EXPECT_EQ(ReadFileText(dir + "\\readme.txt"), "readme of the new release");
     EXPECT_FALSE(FileExists(dir + "\\readme.txt.new"));
+}
+
+TEST_F(ExitCodeTable, Installer3010HeldFileWaitsForTheSignIn) {
+    const std::string persons = PersonsDefaultInstallDir();
+    ASSERT_EQ(RunSetup(source, "-s -currentuser").exitCode, 0u);
+    WriteFileText(source + "\\readme.txt", "readme of the new release");
+    platform::KernelHandle held(CreateFileA((persons + "\\readme.txt").c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held.valid());
+    Expect("Installer3010HeldFileWaitsForTheSignIn", RunSetup(source, "-s -currentuser"));
+    EXPECT_EQ(ReadFileText(persons + "\\readme.txt.new"), "readme of the new release");
+    EXPECT_FALSE(FolderExists(dir));
 }
 
 TEST_F(ExitCodeTable, Uninstaller0HandedOver) {

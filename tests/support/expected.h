@@ -17,6 +17,11 @@ constexpr char kInstalledAfterRestart[] =
     "Tavelon 6 has been installed, but some of its files are replaced only when Windows restarts.";
 constexpr char kRestartBeforeRun[] =
     "Restart Windows before you start Tavelon. Press the Finish button to exit this installation.";
+constexpr char kInstalledAfterSignIn[] =
+    "Tavelon 6 has been installed, but some of its files are replaced only when you next sign in to Windows.";
+constexpr char kSignInBeforeRun[] =
+    "Sign out of Windows and sign in again before you start Tavelon. Press the Finish button to exit this "
+    "installation.";
 constexpr char kNotUninstalled[] =
     "Tavelon 6 could not be uninstalled completely: some of its files or settings are still on this computer.";
 constexpr char kNotTheInstallation[] =

@@ -244,6 +244,27 @@ TEST_F(CloseInstances, EndsOnlyTheProductAndCopiesOfThisProgram) {
     }
 }
 
+// A run for the person's own installation counts, for its question, what
+// it will close: the person's own instances all count and all close, none
+// is taken for another user's, and neither is a listed program that is no
+// instance. (Another user's process can't be made under Wine.)
+TEST_F(CloseInstances, PersonsOwnRunCountsAndClosesThePersonsInstances) {
+    auto product = StartCopy("Tavlo6.exe");
+    auto uninstaller = StartCopy("TavUnInst.exe", true);
+    auto other = StartCopy("setup.exe");  // another program of that name
+    CDWordArray listed;
+    for (DWORD pid : {product->pid(), uninstaller->pid(), other->pid(), self}) listed.push_back(pid);
+    ListExactly(listed);
+
+    EXPECT_EQ(CountOtherUsersInstances(), 0);
+    // The elevated run's person: passed over, and not counted either.
+    EXPECT_EQ(CountOtherUsersInstances(product->pid()), 0);
+
+    CloseOtherInstances(0, true);
+    for (ChildProcess* p : {product.get(), uninstaller.get()}) ASSERT_TRUE(p->WaitForEnd());
+    EXPECT_EQ(other->ExitCode(), static_cast<DWORD>(STILL_ACTIVE));
+}
+
 }  // namespace
 
 namespace {

@@ -4,7 +4,8 @@
 // with exactly the person's choices does while the person's own wizard
 // shows its progress and its finished page, and starts Tavelon itself. A
 // declined prompt leaves the wizard on the ready page with a message, and
-// nothing changed.
+// nothing changed. With both installations there, the destination page's
+// mode picks the one upgraded and the page names it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,9 +61,34 @@ protected:
         ASSERT_TRUE(NextTo(*m_wizard, kReadyPage));
     }
 
+    // Tavelon 6.0.1.0 installed for all users and for the person (silent
+    // runs of each scope), and the wizard of the variant's 6.0.2.0 on its
+    // destination page.
+    void OpenWithBothInstallations(const char* variant) {
+        for (const char* scope : {"-s", "-s -currentuser"}) {
+            const RunResult r = RunSetup(m_source, scope);
+            ASSERT_TRUE(r.finished);
+            ASSERT_EQ(r.exitCode, 0u) << scope;
+        }
+        const std::string newer = CopyRelease("C:\\newer", "6.0.2.0");
+        ASSERT_TRUE(CopyFileA((VariantsDir() + "\\" + variant + "\\setup.exe").c_str(),
+                              (newer + "\\setup.exe").c_str(), FALSE));
+        m_wizard.reset(new WizardRun(newer, std::string("-log ") + kLog));
+        ASSERT_TRUE(m_wizard->started());
+        ASSERT_NE(m_wizard->WaitForFrame(), nullptr) << ReadFileText(kLog);
+        ASSERT_TRUE(NextTo(*m_wizard, kDestinationPage));
+    }
+
     std::string m_source;
     std::unique_ptr<WizardRun> m_wizard;
 };
+
+const char kUpgradesAllUsers[] =
+    "Tavelon 6 is installed twice: for all users and for you alone. Setup will upgrade the installation for all "
+    "users, in this folder.";
+const char kUpgradesCurrentUser[] =
+    "Tavelon 6 is installed twice: for all users and for you alone. Setup will upgrade your own installation, in "
+    "this folder.";
 
 TEST_F(ElevatedWizard, AllUsersIsInstalledByOneElevatedRunWithThePersonsChoices) {
     OpenForAllUsers("norights");
@@ -141,6 +167,64 @@ TEST_F(ElevatedWizard, DeclinedPromptLeavesTheReadyPageAndNothingChanged) {
     EXPECT_TRUE(FileExists(PersonsDefaultInstallDir() + "\\Tavlo6.exe"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, expected::kProductKey));
     EXPECT_EQ(LoggedRuns().size(), 1u) << ReadFileText(kLog);
+}
+
+// The page opens on the installation for all users and names it; "Current
+// User" picks the person's own, in its folder, which a run without rights
+// upgrades itself, the other left as it was.
+TEST_F(ElevatedWizard, BothInstalledTheModePicksTheOneUpgraded) {
+    OpenWithBothInstallations("norights");
+    const std::string machineDir = DefaultInstallDir();
+    const std::string personsDir = PersonsDefaultInstallDir();
+    EXPECT_EQ(WizardRun::Check(m_wizard->PageItem(IDC_ALL_USERS)), BST_CHECKED);
+    EXPECT_EQ(WizardRun::Text(m_wizard->PageItem(IDC_FOLDER_TEXT)), machineDir);
+    EXPECT_EQ(WizardRun::Text(m_wizard->PageItem(IDC_FOLDER_NOTE)), kUpgradesAllUsers);
+
+    ASSERT_TRUE(m_wizard->Click(m_wizard->PageItem(IDC_CURRENT_USER)));
+    EXPECT_EQ(WizardRun::Text(m_wizard->PageItem(IDC_FOLDER_TEXT)), personsDir);
+    EXPECT_EQ(WizardRun::Text(m_wizard->PageItem(IDC_FOLDER_NOTE)), kUpgradesCurrentUser);
+    // Back and forth: the page follows the mode each time.
+    ASSERT_TRUE(m_wizard->Click(m_wizard->PageItem(IDC_ALL_USERS)));
+    EXPECT_EQ(WizardRun::Text(m_wizard->PageItem(IDC_FOLDER_TEXT)), machineDir);
+    EXPECT_EQ(WizardRun::Text(m_wizard->PageItem(IDC_FOLDER_NOTE)), kUpgradesAllUsers);
+    ASSERT_TRUE(m_wizard->Click(m_wizard->PageItem(IDC_CURRENT_USER)));
+
+    ASSERT_TRUE(NextTo(*m_wizard, kReadyPage));
+    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
+    ASSERT_TRUE(m_wizard->WaitForInstallEnd()) << ReadFileText(kLog);
+    ExpectFrameState(*m_wizard, kFinishedPage);
+    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
+    ASSERT_TRUE(m_wizard->WaitForEnd());
+    EXPECT_EQ(m_wizard->ExitCode(), 0u) << ReadFileText(kLog);
+
+    EXPECT_EQ(FileVersion(personsDir + "\\Tavlo6.exe"), "6.0.2.0");
+    EXPECT_EQ(FileVersion(machineDir + "\\Tavlo6.exe"), "6.0.1.0");
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, expected::kProductKey, "Path"), personsDir);
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, expected::kProductKey, "Path"), machineDir);
+    // No run started elevated.
+    EXPECT_EQ(LoggedRuns().size(), 1u) << ReadFileText(kLog);
+}
+
+// "All Users" keeps the installation for all users: upgraded by one run
+// started elevated, the person's own left as it was.
+TEST_F(ElevatedWizard, BothInstalledAllUsersUpgradesTheOneForAllUsersElevated) {
+    OpenWithBothInstallations("norights");
+    const std::string machineDir = DefaultInstallDir();
+    const std::string personsDir = PersonsDefaultInstallDir();
+    ASSERT_EQ(WizardRun::Check(m_wizard->PageItem(IDC_ALL_USERS)), BST_CHECKED);
+    ASSERT_TRUE(NextTo(*m_wizard, kReadyPage));
+    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
+    ASSERT_TRUE(m_wizard->WaitForInstallEnd()) << ReadFileText(kLog);
+    ExpectFrameState(*m_wizard, kFinishedPage);
+    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
+    ASSERT_TRUE(m_wizard->WaitForEnd());
+    EXPECT_EQ(m_wizard->ExitCode(), 0u) << ReadFileText(kLog);
+
+    EXPECT_EQ(FileVersion(machineDir + "\\Tavlo6.exe"), "6.0.2.0");
+    EXPECT_EQ(FileVersion(personsDir + "\\Tavlo6.exe"), "6.0.1.0");
+    const std::vector<std::string> runs = LoggedRuns();
+    ASSERT_EQ(runs.size(), 2u) << ReadFileText(kLog);
+    EXPECT_NE(runs[1].find("-s -allusers -mode all -folder \"" + machineDir + "\""), std::string::npos) << runs[1];
 }
 
 }  // namespace

@@ -236,33 +236,57 @@ TEST_F(WizardProgress, FinishedPageTellsOfAFailedInstall) {
     }
 }
 
-// A file of the install folder held open can only be swapped at the next
-// start of Windows: the page says so, and doesn't offer to start a product
-// whose old and new files would run together.
-TEST_F(WizardProgress, FinishedPageTellsOfFilesWaitingForTheRestart) {
-    const std::string dir = PersonsDefaultInstallDir();
-    CreateFolderChain(dir);
-    ASSERT_TRUE(FolderExists(dir));
-    WriteFileText(dir + "\\readme.txt", "an older read-me");
-    platform::KernelHandle held(CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                            nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(held.valid());
+// A file of the install folder held open can only be swapped later: at the
+// next start of Windows for all users, at the person's next sign-in for the
+// person's own installation. The page says which, and doesn't offer to
+// start a product whose old and new files would run together.
+TEST_F(WizardProgress, FinishedPageTellsOfFilesWaitingForTheRestartOrTheSignIn) {
+    const struct {
+        bool allUsers;
+        const char* text;
+        const char* hint;
+    } cases[] = {
+        {false, expected::kInstalledAfterSignIn, expected::kSignInBeforeRun},
+        {true, expected::kInstalledAfterRestart, expected::kRestartBeforeRun},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.allUsers ? "all users" : "the current user");
+        // The case before is forgotten: each is a fresh install.
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
+            for (const char* key : {expected::kMakerKey, expected::kAppPathKey, expected::kUninstallKey})
+                DeleteRegTree(root, key);
+        const std::string dir = c.allUsers ? DefaultInstallDir() : PersonsDefaultInstallDir();
+        CreateFolderChain(dir);
+        ASSERT_TRUE(FolderExists(dir));
+        WriteFileText(dir + "\\readme.txt", "an older read-me");
+        platform::KernelHandle held(CreateFileA((dir + "\\readme.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held.valid());
 
-    OpenOnReadyPage();
-    ASSERT_TRUE(wizard().Click(Button(IDOK)));
-    ASSERT_TRUE(wizard().WaitForInstallEnd());
-    ExpectFrameState(wizard(), kFinishedPage);
-    HWND page = wizard().Page();
-    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_TEXT)), expected::kInstalledAfterRestart);
-    EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_HINT)), expected::kRestartBeforeRun);
-    const HWND runAfter = GetDlgItem(page, IDC_RUN_AFTER);
-    EXPECT_TRUE(WizardRun::Shown(runAfter));
-    EXPECT_FALSE(WizardRun::Enabled(runAfter));
-    EXPECT_EQ(WizardRun::Check(runAfter), BST_UNCHECKED);
-    ASSERT_TRUE(wizard().Click(Button(IDOK)));
-    ASSERT_TRUE(wizard().WaitForEnd());
-    EXPECT_EQ(wizard().ExitCode(), 3010u);
-    EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());
+        m_wizard.reset(new WizardRun(m_source));
+        ASSERT_TRUE(m_wizard->started());
+        ASSERT_NE(m_wizard->WaitForFrame(), nullptr) << "the wizard didn't open";
+        ASSERT_TRUE(NextTo(wizard(), kDestinationPage));
+        if (c.allUsers) {
+            ASSERT_TRUE(wizard().Click(wizard().PageItem(IDC_ALL_USERS)));
+        }
+        ASSERT_TRUE(NextTo(wizard(), kReadyPage));
+        ASSERT_TRUE(wizard().Click(Button(IDOK)));
+        ASSERT_TRUE(wizard().WaitForInstallEnd());
+        ExpectFrameState(wizard(), kFinishedPage);
+        HWND page = wizard().Page();
+        EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_TEXT)), c.text);
+        EXPECT_EQ(WizardRun::Text(GetDlgItem(page, IDC_READY_HINT)), c.hint);
+        const HWND runAfter = GetDlgItem(page, IDC_RUN_AFTER);
+        EXPECT_TRUE(WizardRun::Shown(runAfter));
+        EXPECT_FALSE(WizardRun::Enabled(runAfter));
+        EXPECT_EQ(WizardRun::Check(runAfter), BST_UNCHECKED);
+        ASSERT_TRUE(wizard().Click(Button(IDOK)));
+        ASSERT_TRUE(wizard().WaitForEnd());
+        // A sign-out is a restart's part for deployment tools: 3010 both.
+        EXPECT_EQ(wizard().ExitCode(), 3010u);
+        EXPECT_TRUE(FindProcessesByExeName("Tavlo6.exe").empty());
+    }
 }
 
 }  // namespace

@@ -132,7 +132,6 @@ protected:
         ASSERT_TRUE(wizard().Sync());
         ExpectLaidOut("8-installing, its wait text");
         ShowWindow(wait, SW_HIDE);
-        const LANGID language = LanguageOf(PrefixLanguageCode());
         const struct {
             int control;
             UINT text;
@@ -140,18 +139,23 @@ protected:
             {IDC_READY_TEXT, IDS_INSTALLED_AFTER_RESTART}, {IDC_READY_HINT, IDS_RESTART_BEFORE_RUN},
             {IDC_READY_HINT, IDS_START_FROM_SHORTCUT},     {IDC_READY_TEXT, IDS_INSTALL_INCOMPLETE},
             {IDC_READY_HINT, IDS_ENTRIES_NOT_PLACED},      {IDC_READY_HINT, IDS_INSTALL_NOT_RECORDED},
+            {IDC_READY_TEXT, IDS_INSTALLED_AFTER_SIGN_IN}, {IDC_READY_HINT, IDS_SIGN_IN_BEFORE_RUN},
         };
-        for (const auto& f : finished) {
-            std::string text = LoadStringIn(f.text, language);
-            if (text.empty()) text = LoadStringIn(f.text, platform::kEnglish);
-            const size_t number = text.find("%d");
-            if (number != std::string::npos) text.replace(number, 2, "9999");
-            const std::wstring wide = platform::Wide(text);
-            ASSERT_TRUE(SendMessageTimeoutW(wizard().PageItem(f.control), WM_SETTEXT, 0,
-                                            reinterpret_cast<LPARAM>(wide.c_str()), SMTO_NORMAL,
-                                            kWizardDeadline, nullptr));
-            ExpectLaidOut("9-finished, string " + std::to_string(f.text));
-        }
+        for (const auto& f : finished) ExpectTextFits(f.control, f.text, "9-finished");
+    }
+
+    // The page's control shows string id in the prefix's language (English
+    // where that has none; "%d" as 9999), and the page is laid out still.
+    void ExpectTextFits(int control, UINT id, const std::string& state) {
+        std::string text = LoadStringIn(id, LanguageOf(PrefixLanguageCode()));
+        if (text.empty()) text = LoadStringIn(id, platform::kEnglish);
+        const size_t number = text.find("%d");
+        if (number != std::string::npos) text.replace(number, 2, "9999");
+        const std::wstring wide = platform::Wide(text);
+        ASSERT_TRUE(SendMessageTimeoutW(wizard().PageItem(control), WM_SETTEXT, 0,
+                                        reinterpret_cast<LPARAM>(wide.c_str()), SMTO_NORMAL, kWizardDeadline,
+                                        nullptr));
+        ExpectLaidOut(state + ", string " + std::to_string(id));
     }
 
     // The frame's shown controls and its page's: each text fits its
@@ -301,6 +305,14 @@ TEST_F(WizardScale, EveryPageFitsItsTexts) {
             wizard().SaveScreenshot(Shot("3-destination-allusers"));
             ASSERT_TRUE(wizard().Click(wizard().PageItem(IDC_CURRENT_USER)));
             EXPECT_EQ(WizardRun::Text(wizard().PageItem(IDC_FOLDER_TEXT)), PersonsDefaultInstallDir());
+            // The notes of a re-install: a folder holding the product, and
+            // which of two installations is upgraded.
+            const std::string note = WizardRun::Text(wizard().PageItem(IDC_FOLDER_NOTE));
+            for (UINT id : {IDS_PREVIOUS_COPY, IDS_UPGRADES_ALL_USERS, IDS_UPGRADES_CURRENT_USER})
+                ExpectTextFits(IDC_FOLDER_NOTE, id, "3-destination");
+            const std::wstring wide = platform::Wide(note);
+            SendMessageTimeoutW(wizard().PageItem(IDC_FOLDER_NOTE), WM_SETTEXT, 0,
+                                reinterpret_cast<LPARAM>(wide.c_str()), SMTO_NORMAL, kWizardDeadline, nullptr);
         }
         if (p.step == kGroupPage) VisitGroupError();
     }
