@@ -66,29 +66,44 @@ void TakeWizardChoices(const ArgList& args) {
                    g_setup.installDir.c_str(), g_setup.groupName.c_str());
 }
 
-void InstallElevatedForWizard() {
-    const std::string parameters = WizardChoicesParameters();
-    const std::string program = ElevatedProgram(true);
+// Asks Windows to start PROGRAM elevated and waits for it. *code gets its
+// exit code when it was started (1603 when that can't be read).
+static platform::ElevatedStart StartElevatedAndWait(const std::string& program, const std::string& parameters, HWND owner,
+                                                    DWORD* code) {
     runlog::Writef("administrator rights are needed for all users: asking Windows to start %s %s",
                    program.c_str(), parameters.c_str());
     platform::KernelHandle run;
-    switch (platform::StartElevated(program, parameters, g_setup.progressWindow, &run)) {
+    const platform::ElevatedStart start = platform::StartElevated(program, parameters, owner, &run);
+    switch (start) {
     case platform::ElevatedStart::kDeclined:
         runlog::Write("the request for administrator rights was declined: nothing changed");
-        g_setup.elevationDeclined = true;
-        return;
+        return start;
     case platform::ElevatedStart::kFailed:
         runlog::Writef("the run with administrator rights could NOT be started (%s)",
                        runlog::ErrorText(GetLastError()).c_str());
+        return start;
+    case platform::ElevatedStart::kStarted:
+        break;
+    }
+    WaitForSingleObject(run.get(), INFINITE);
+    *code = exitcode::kFailure;
+    if (!GetExitCodeProcess(run.get(), code)) *code = exitcode::kFailure;
+    runlog::Writef("the run with administrator rights ended with %lu", static_cast<unsigned long>(*code));
+    return start;
+}
+
+void InstallElevatedForWizard() {
+    DWORD code = exitcode::kFailure;
+    switch (StartElevatedAndWait(ElevatedProgram(true), WizardChoicesParameters(), g_setup.progressWindow, &code)) {
+    case platform::ElevatedStart::kDeclined:
+        g_setup.elevationDeclined = true;
+        return;
+    case platform::ElevatedStart::kFailed:
         g_setup.installFailed = true;
         return;
     case platform::ElevatedStart::kStarted:
         break;
     }
-    WaitForSingleObject(run.get(), INFINITE);
-    DWORD code = exitcode::kFailure;
-    if (!GetExitCodeProcess(run.get(), &code)) code = exitcode::kFailure;
-    runlog::Writef("the run with administrator rights ended with %lu", static_cast<unsigned long>(code));
     g_setup.machineScope = true;
     g_setup.restartPendingElsewhere = code == exitcode::kRestartRequired;
     g_setup.installFailed = code != exitcode::kSuccess && code != exitcode::kRestartRequired;
@@ -137,25 +152,14 @@ int RunElevatedInstead(const ArgList& args, HWND owner, bool installer) {
                       "-quiet never asks for them");
         return exitcode::kFailure;
     }
-    const std::string parameters = ElevatedRunParameters(args);
-    const std::string program = ElevatedProgram(installer);
-    runlog::Writef("administrator rights are needed for all users: asking Windows to start %s %s",
-                   program.c_str(), parameters.c_str());
-    platform::KernelHandle run;
-    switch (platform::StartElevated(program, parameters, owner, &run)) {
+    DWORD code = exitcode::kFailure;
+    switch (StartElevatedAndWait(ElevatedProgram(installer), ElevatedRunParameters(args), owner, &code)) {
     case platform::ElevatedStart::kDeclined:
-        runlog::Write("the request for administrator rights was declined: nothing changed");
         return exitcode::kUserExit;
     case platform::ElevatedStart::kFailed:
-        runlog::Writef("the run with administrator rights could NOT be started (%s)",
-                       runlog::ErrorText(GetLastError()).c_str());
         return exitcode::kFailure;
     case platform::ElevatedStart::kStarted:
         break;
     }
-    WaitForSingleObject(run.get(), INFINITE);
-    DWORD code = exitcode::kFailure;
-    if (!GetExitCodeProcess(run.get(), &code)) code = exitcode::kFailure;
-    runlog::Writef("the run with administrator rights ended with %lu", static_cast<unsigned long>(code));
     return static_cast<int>(code);
 }
