@@ -42,7 +42,7 @@ REGISTRY_KEYS = [
 ]
 # What the reference install must have made: values in the keys above, and
 # shortcuts (the program group's four and the desktop's).
-REGISTRY_VALUE_COUNT = 16
+REGISTRY_VALUE_COUNT = 17
 SHORTCUT_COUNT = 5
 NSIS_STUB = "/usr/share/nsis/Stubs/zlib-x86-ansi"
 
