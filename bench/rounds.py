@@ -431,7 +431,7 @@ def real_report(bench_dir, players, samples, peaks, rounds):
     out.append("   install time, bundle / NSIS LZMA solid: %.2f elapsed, %.2f processor (target at most 0.9)" % (
         ratio(b[0], n[0]), ratio(b[1], n[1])))
     out.append("   bundle / setup.exe from the folder: %.2f elapsed (the unpacking's cost)" % ratio(b[0], s[0]))
-    out.append("   sizes: bundle %s bytes (loader %s, before the payload; target at most 73,728, as the loader test bounds it); "
+    out.append("   sizes: bundle %s bytes (loader %s, before the payload; target at most 78,848, as the loader test bounds it); "
                "NSIS LZMA solid %s; xz -9 of a tar %s" % (format(bundle, ","), format(loader, ","),
                                                           format(nsis, ","), format(xz, ",")))
     out.append("   bundle / NSIS LZMA solid: %.3f (target at most 0.97); bundle / xz -9: %.3f" % (
