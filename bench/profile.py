@@ -39,19 +39,22 @@ import rounds  # noqa: E402
 
 SMALL, LARGE = 10, 30
 DEBUG_KEY = r"HKCU\Software\Wine\Debug"
-# Calls that mark the phases of a silent install: the manifest opened, COM
-# started, each of Wine's helper processes (one per saved shortcut), the
-# first registry key, the end.
-MARKERS = ["msvcrt.fopen", "ole32.CoInitialize", "kernel32.CreateProcessW",
-           "advapi32.RegCreateKeyA", "msvcrt.exit"]
+# Calls that mark the phases of a silent install: the manifest opened, the
+# threads started (the shell's warm-up, then placement's two workers), COM
+# started on the install's thread for the shortcuts, each of Wine's helper
+# processes (one per saved shortcut), the first registry key, the end.
+MARKERS = ["msvcrt._wfopen", "kernel32.CreateThread", "ole32.CoInitialize", "kernel32.CreateProcessW",
+           "advapi32.RegCreateKeyW", "msvcrt.exit"]
 PROBES = [("-", "CopyFileA alone (the floor)"),
           ("P", "+ GetFileAttributesA(destination)"),
           ("F", "+ FindFirstFileA/FindNextFileA/FindClose(source)"),
           ("S", "+ GetFileAttributesA(source)"),
           ("D", "+ GetFileAttributesA(install folder)"),
           ("N", "CopyFileA(fail-if-exists) alone"),
-          ("DN", "GetFileAttributesA(install folder) + CopyFileA(fail-if-exists): setup.exe "
-                 "for a new file of a plain name")]
+          ("DN", "GetFileAttributesA(install folder) + CopyFileA(fail-if-exists): the placement "
+                 "before the workers, for a new file of a plain name"),
+          ("H", "copied through handles as placement now copies (68 KB buffer, time and attributes "
+                "through the handle), one thread")]
 
 CALL = re.compile(r"^(?:[0-9.]+:)?[0-9a-f]{4}:Call ([A-Za-z0-9_]+\.[A-Za-z0-9_]+)\(.*\) ret=([0-9a-f]{8})$")
 
@@ -187,13 +190,15 @@ def phase_times(log_path):
             if kind != "Call":
                 continue
             name = what.split("(")[0].lower()
-            if name == "msvcrt.fopen" and "TavUnInst.log" in line and '"r"' in line:
+            if name == "msvcrt._wfopen" and "TavUnInst.log" in line and '"rb"' in line:
                 stamps.setdefault("manifest", stamp)
+            elif name == "kernel32.createthread":
+                stamps.setdefault("threads", stamp)
             elif name == "ole32.coinitialize":
                 stamps.setdefault("com", stamp)
             elif name == "kernel32.createprocessw":
                 helpers += 1
-            elif name == "advapi32.regcreatekeya":
+            elif name == "advapi32.regcreatekeyw":
                 stamps.setdefault("registry", stamp)
             elif name == "msvcrt.exit":
                 stamps.setdefault("exit", stamp)
@@ -201,7 +206,9 @@ def phase_times(log_path):
         return None
     return {
         "start-up (libraries, static objects, options)": stamps["manifest"] - first,
-        "file placement and start of the install log": stamps["com"] - stamps["manifest"],
+        "install folder and log, up to the threads' start": stamps.get("threads", stamps["manifest"])
+        - stamps["manifest"],
+        "file placement (and the warm-up beside it)": stamps["com"] - stamps.get("threads", stamps["manifest"]),
         "COM start-up and the shortcuts": stamps["registry"] - stamps["com"],
         "registration (16 registry values)": stamps["exit"] - stamps["registry"],
         "exit (objects, libraries)": last - stamps["exit"],

@@ -42,7 +42,7 @@ REGISTRY_KEYS = [
 ]
 # What the reference install must have made: values in the keys above, and
 # shortcuts (the program group's four and the desktop's).
-REGISTRY_VALUE_COUNT = 16
+REGISTRY_VALUE_COUNT = 17
 SHORTCUT_COUNT = 5
 NSIS_STUB = "/usr/share/nsis/Stubs/zlib-x86-ansi"
 
@@ -428,13 +428,13 @@ def real_report(bench_dir, players, samples, peaks, rounds):
                                                           max(walls), median_ms(samples[c.key], 1)))
     b, n = ([median_ms(samples[k], i) for i in (0, 1)] for k in ("bundle", "lzma"))
     s = [median_ms(samples["real-setup"], i) for i in (0, 1)]
-    out.append("   install time, bundle / NSIS LZMA solid: %.2f elapsed, %.2f processor (target at most 1.0)" % (
+    out.append("   install time, bundle / NSIS LZMA solid: %.2f elapsed, %.2f processor (target at most 0.9)" % (
         ratio(b[0], n[0]), ratio(b[1], n[1])))
     out.append("   bundle / setup.exe from the folder: %.2f elapsed (the unpacking's cost)" % ratio(b[0], s[0]))
-    out.append("   sizes: bundle %s bytes (loader %s, before the payload; target at most 49,152); "
+    out.append("   sizes: bundle %s bytes (loader %s, before the payload; target at most 78,848, as the loader test bounds it); "
                "NSIS LZMA solid %s; xz -9 of a tar %s" % (format(bundle, ","), format(loader, ","),
                                                           format(nsis, ","), format(xz, ",")))
-    out.append("   bundle / NSIS LZMA solid: %.3f (target at most 1.0); bundle / xz -9: %.3f" % (
+    out.append("   bundle / NSIS LZMA solid: %.3f (target at most 0.97); bundle / xz -9: %.3f" % (
         ratio(bundle, nsis), ratio(bundle, xz)))
     out.append("   made in: bundle %s s (the writer under Wine), xz -9 %s s (native)" % (
         seconds(prepare.bundle_path(bench_dir)), seconds(prepare.xz_path(bench_dir))))

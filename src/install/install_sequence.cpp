@@ -155,6 +155,28 @@ void TakeOverSettingsFile() {
     if (!folder.empty()) CopyOneFile(product::kSettingsFile, folder, g_setup.installDir, nullptr);
 }
 
+// Reports placement's progress on, and starts the shell's warm-up at
+// placement's first step, once placement has started its copy workers.
+// Under Wine a new thread's start waits for the loader's lock, which the
+// warm-up holds for tens of milliseconds while it loads the window, COM and
+// shell libraries: started before the workers, it held them, and placement
+// with them, that long. The warm-up is waited for when this ends.
+class WarmUpAtPlacement : public InstallProgress {
+public:
+    WarmUpAtPlacement(InstallProgress& progress, bool wanted) : m_progress(progress), m_wanted(wanted) {}
+    void Begin(int total) override { m_progress.Begin(total); }
+    void Step(int done, const std::string& item) override {
+        if (m_wanted && !m_warmUp) m_warmUp.emplace();
+        m_progress.Step(done, item);
+    }
+    void End() override { m_progress.End(); }
+
+private:
+    InstallProgress& m_progress;
+    const bool m_wanted;
+    std::optional<ShellWarmUp> m_warmUp;
+};
+
 }  // namespace
 
 int RunInstallSequence(InstallProgress& progress) {
@@ -220,10 +242,9 @@ int RunInstallSequence(InstallProgress& progress) {
     {
         // Shortcuts already as they would be made are left by their files
         // alone: then the shell isn't needed, nor its libraries loaded.
-        std::optional<ShellWarmUp> warmUp;
-        if (!ShortcutsAlreadyMade(group, MainShortcutFolders())) warmUp.emplace();
+        WarmUpAtPlacement placing(progress, !ShortcutsAlreadyMade(group, MainShortcutFolders()));
         const StagedReplacement staged(staging.FileName(kStagedCopyName));
-        PlaceFiles(manifestPath, &progress, done);
+        PlaceFiles(manifestPath, &placing, done);
     }
     done += entries;
 

@@ -21,11 +21,24 @@
 //   5 bytes    LZMA properties (lc/lp/pb, dictionary size)
 //   8 bytes    size of the unpacked stream, little-endian
 //   the LZMA data, without an end marker
-// The unpacked stream is a row of records, folders before what they hold,
-// in the byte order of their names:
+// The unpacked stream is a row of records: every folder first, in the byte
+// order of their names (so each comes after the one that holds it); then
+// the files, alike ones together: by extension, then by name. A 32-bit x86
+// program is written in parts: its record makes the file, and its parts
+// (headers, each section, what follows them) come after all files, each
+// with the like parts of the other programs (every program's code, then
+// every program's data, ...), where LZMA finds what they share:
 //   'D', name length (16 bits), name          a folder
 //   'F', name length (16 bits), name, size (64 bits), the file's bytes
-//   'E'                                       the end; nothing may follow
+//   'S', name length (16 bits), name, size (64 bits)
+//                                             a file in parts; the n-th
+//                                             such record is file n
+//   'P', file (32 bits), offset (64 bits), size (64 bits), code (8 bits),
+//        the part's bytes                     a part of file n, where it
+//        goes in it; code 1: its bytes went through the call converter
+//        (x86_calls.h), positions counted from the part's start
+//   'E'                                       the end; nothing may follow,
+//                                             every file in parts is whole
 // Names are UTF-8 and relative, their parts joined by "/". All numbers are
 // little-endian.
 #pragma once
@@ -51,6 +64,8 @@ struct BundleTrailer {
 static_assert(sizeof(BundleTrailer) == 64, "the trailer is 64 bytes");
 #pragma pack(push, 1)
 
+constexpr unsigned char kPartedFileRecord = 'S';
+constexpr unsigned char kPartRecord = 'P';
 // The payload the loader was made for, in the loader's own image. The
 // writer finds it as the start of the raw data of section kSealSection,
 // beginning with kSealMagic, and fills in the rest.

@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "loader/bundle_format.h"
+#include "loader/program_parts.h"
+#include "loader/x86_calls.h"
 #include "platform/handles.h"
 #include "platform/sha256.h"
 #include "platform/wide_text.h"
@@ -24,6 +27,11 @@ extern "C" {
 }
 
 namespace {
+
+constexpr int kLiteralContextBits = 1;
+constexpr int kFastBytes = 128;
+constexpr UInt32 kMatchCycles = 1000;
+constexpr unsigned kDefaultDictionaryMb = 64;
 
 void* LzmaAlloc(void*, size_t size) { return malloc(size); }
 void LzmaFree(void*, void* block) { free(block); }
@@ -84,6 +92,29 @@ bool Walk(const std::wstring& root, const std::string& prefix, std::vector<Entry
     return true;
 }
 
+// The extension of a name's last part, lower-case ASCII; empty when none.
+std::string Extension(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+    std::string extension = name.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+// Folders first in byte order of their names (a folder before what it
+// holds); then files, alike ones together (texts with texts), so that LZMA
+// finds what they share close by: by extension, then by name.
+bool StreamOrder(const Entry& a, const Entry& b) {
+    if (a.folder != b.folder) return a.folder;
+    if (!a.folder) {
+        const std::string x = Extension(a.name), y = Extension(b.name);
+        if (x != y) return x < y;
+    }
+    return a.name < b.name;
+}
+
 void Append(std::string* out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out->push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
@@ -106,7 +137,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring loaderPath = argv[1];
     const std::wstring release = argv[2];
     const std::wstring out = argv[3];
-    const unsigned dictionaryMb = argc == 6 ? static_cast<unsigned>(_wtoi(argv[5])) : 16;
+    const unsigned dictionaryMb = argc == 6 ? static_cast<unsigned>(_wtoi(argv[5])) : kDefaultDictionaryMb;
     if (dictionaryMb < 1 || dictionaryMb > (bundle::kMaxDictionary >> 20))
         return Refuse("the dictionary is 1 to 256 MB");
 
@@ -122,9 +153,8 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<Entry> entries;
     std::string why;
     if (!Walk(release, "", &entries, &why)) return Refuse(why);
-    // Byte order of the UTF-8 names: the order doesn't depend on the file
-    // system's, and a folder comes before what it holds.
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    // By the bytes of the UTF-8 names, not the file system's order.
+    std::sort(entries.begin(), entries.end(), StreamOrder);
     bundle::CaseFreeNames names;
     for (const Entry& entry : entries)
         if (!names.Add(entry.name))
@@ -133,24 +163,68 @@ int wmain(int argc, wchar_t** argv) {
 
     std::string stream;
     size_t files = 0;
+    // Programs in parts: their bytes, and their parts by kind, the kinds
+    // in the order they are first met.
+    std::vector<std::string> programs;
+    std::vector<std::string> kinds;
+    std::vector<std::vector<std::pair<uint32_t, bundle::ProgramPart>>> partsOfKind;
     for (const Entry& entry : entries) {
-        stream.push_back(static_cast<char>(entry.folder ? bundle::kFolderRecord : bundle::kFileRecord));
+        std::string content;
+        std::vector<bundle::ProgramPart> parts;
+        if (!entry.folder) {
+            if (!ReadWhole(release + L"\\" + platform::Wide(entry.name), &content))
+                return Refuse("can't read " + entry.name + " (or it is 1 GB or larger)");
+            bundle::SplitProgram(content, &parts);
+        }
+        stream.push_back(static_cast<char>(entry.folder    ? bundle::kFolderRecord
+                                           : parts.empty() ? bundle::kFileRecord
+                                                           : bundle::kPartedFileRecord));
         Append(&stream, entry.name.size(), 2);
         stream += entry.name;
         if (entry.folder) continue;
-        std::string content;
-        if (!ReadWhole(release + L"\\" + platform::Wide(entry.name), &content))
-            return Refuse("can't read " + entry.name + " (or it is 1 GB or larger)");
-        Append(&stream, content.size(), 8);
-        stream += content;
         ++files;
+        Append(&stream, content.size(), 8);
+        if (parts.empty()) {
+            stream += content;
+            continue;
+        }
+        for (const bundle::ProgramPart& part : parts) {
+            const size_t kind = std::find(kinds.begin(), kinds.end(), part.kind) - kinds.begin();
+            if (kind == kinds.size()) {
+                kinds.push_back(part.kind);
+                partsOfKind.emplace_back();
+            }
+            partsOfKind[kind].emplace_back(static_cast<uint32_t>(programs.size()), part);
+        }
+        programs.push_back(std::move(content));
+    }
+    for (const auto& ofKind : partsOfKind) {
+        for (const auto& [program, part] : ofKind) {
+            std::string bytes = programs[program].substr(static_cast<size_t>(part.offset), static_cast<size_t>(part.size));
+            if (part.code) bundle::ConvertX86Calls(reinterpret_cast<unsigned char*>(&bytes[0]), bytes.size(), 0, true);
+            stream.push_back(static_cast<char>(bundle::kPartRecord));
+            Append(&stream, program, 4);
+            Append(&stream, part.offset, 8);
+            Append(&stream, part.size, 8);
+            stream.push_back(part.code ? 1 : 0);
+            stream += bytes;
+        }
     }
     stream.push_back(static_cast<char>(bundle::kEndRecord));
 
+    // Tuned on a release of many x86 programs (the benchmark's real set):
+    // no position bits (x86 code has no alignment LZMA could use), one
+    // literal context bit, long matches, and many match candidates tried.
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
     props.level = 9;
     props.dictSize = dictionaryMb << 20;
+    props.reduceSize = static_cast<UInt32>(std::min<size_t>(stream.size(), 0xffffffffu));
+    props.lc = kLiteralContextBits;
+    props.lp = 0;
+    props.pb = 0;
+    props.fb = kFastBytes;
+    props.mc = kMatchCycles;
     props.numThreads = 1;
     LzmaEncProps_Normalize(&props);
     std::string payload(bundle::kPayloadHeaderSize + stream.size() + stream.size() / 3 + (1 << 17), '\0');

@@ -118,6 +118,11 @@ int Unpacked(UnpackResult result, const LoaderOptions& options, const std::wstri
 
 std::wstring ErrorText(DWORD error) { return L"error " + Number(error); }
 
+// Once every byte unpacked was hashed and the digest matched.
+void LogChecked(const PayloadPlace& place) {
+    WriteLogLine(L"bundle: payload checked: " + Number(place.size) + L" bytes, SHA-256 as sealed in the program");
+}
+
 // The unpack folder while it exists, for the clean-up of a library fault
 // (plain values: no object is built before the entry point).
 HANDLE g_heldFolder = nullptr;
@@ -172,6 +177,7 @@ int Extract(HANDLE file, const PayloadPlace& place, const LoaderOptions& options
     std::wstring what;
     const UnpackResult result = UnpackPayload(file, place, folder, true, nullptr, nullptr, &what);
     if (result != UnpackResult::kDone) return Unpacked(result, options, what, folder);
+    LogChecked(place);
     WriteLogLine(L"bundle: unpacked into " + folder);
     return 0;
 }
@@ -188,14 +194,14 @@ int RunLoader() {
     // accepted when it matches.
     ExpectedPayload expected;
     if (!ReadOwnSeal(&expected)) return Damaged(options, L"the program holds no sealed payload");
-    // Read-only sharing: nobody can change the file between the check and
-    // the unpacking.
+    // Read-only sharing. The payload is checked as it is unpacked, each
+    // byte read once: a file server need not honour the sharing, and a
+    // check before the unpacking would say nothing of a second read.
     platform::KernelHandle file(CreateFileW(bundle.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     PayloadPlace place;
     std::wstring why = L"the download can't be opened";
-    if (!file || !CheckPayload(file.get(), expected, &place, &why)) return Damaged(options, why);
-    WriteLogLine(L"bundle: payload checked: " + Number(place.size) + L" bytes, SHA-256 as sealed in the program");
+    if (!file || !FindPayload(file.get(), expected, &place, &why)) return Damaged(options, why);
 
     if (options.extract) return Extract(file.get(), place, options);
 
@@ -246,6 +252,7 @@ int RunLoader() {
         RemoveUnpackFolder(&held, folder);
         return Unpacked(result, options, what, folder);
     }
+    LogChecked(place);
     const std::wstring setupArguments = SetupArguments(options, language.code);
     WriteLogLine(L"bundle: unpacked into " + folder + L"; starting setup.exe " + setupArguments);
 

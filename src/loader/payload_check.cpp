@@ -5,7 +5,6 @@
 #include <string>
 
 #include "loader/bundle_format.h"
-#include "platform/sha256.h"
 
 namespace loader {
 
@@ -17,7 +16,7 @@ bool ReadAt(HANDLE file, uint64_t offset, void* buffer, DWORD size) {
     return ReadFile(file, buffer, size, &done, nullptr) && done == size;
 }
 
-bool CheckPayload(HANDLE file, const ExpectedPayload& expected, PayloadPlace* place, std::wstring* why) {
+bool FindPayload(HANDLE file, const ExpectedPayload& expected, PayloadPlace* place, std::wstring* why) {
     LARGE_INTEGER fileSize;
     if (!GetFileSizeEx(file, &fileSize)) {
         *why = L"the download can't be read";
@@ -49,47 +48,13 @@ bool CheckPayload(HANDLE file, const ExpectedPayload& expected, PayloadPlace* pl
     place->offset = uint64_t(imageEnd) + sizeof trailer;
     place->size = trailer.payloadSize;
     place->unpackedSize = trailer.unpackedSize;
+    memcpy(place->sha256, expected.sha256, sizeof place->sha256);
     if (place->size < bundle::kPayloadHeaderSize || total - place->offset < place->size) {
         wchar_t text[160];
         _snwprintf(text, 160, L"the file is cut short: the payload needs %I64u bytes, the file holds %I64u",
                    place->size, total - place->offset);
         text[159] = L'\0';
         *why = text;
-        return false;
-    }
-    platform::Sha256 digest;
-    std::string bufferStorage(256 * 1024, '\0');
-    unsigned char* buffer = reinterpret_cast<unsigned char*>(&bufferStorage[0]);
-    const DWORD bufferSize = static_cast<DWORD>(bufferStorage.size());
-    uint64_t left = place->size;
-    uint64_t offset = place->offset;
-    bool first = true;
-    while (left > 0 && digest.ok()) {
-        const DWORD piece = left < bufferSize ? static_cast<DWORD>(left) : bufferSize;
-        if (!ReadAt(file, offset, buffer, piece)) {
-            *why = L"the download can't be read to its end";
-            return false;
-        }
-        if (first) {
-            uint64_t statedSize;
-            memcpy(&statedSize, buffer + bundle::kLzmaPropsSize, sizeof statedSize);
-            if (statedSize != place->unpackedSize) {
-                *why = L"the payload's header doesn't match the trailer";
-                return false;
-            }
-            first = false;
-        }
-        digest.Add(buffer, piece);
-        offset += piece;
-        left -= piece;
-    }
-    unsigned char sum[platform::Sha256::kSize];
-    if (!digest.Finish(sum)) {
-        *why = L"the system can't compute SHA-256";
-        return false;
-    }
-    if (memcmp(sum, expected.sha256, sizeof sum) != 0) {
-        *why = L"the payload's SHA-256 differs from the one recorded in the download";
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
-// Finding the payload of a bundle and checking it against what the loader
-// expects (bundle_format.h) before anything of it is used.
+// Finding the payload of a bundle and checking its trailer against what the
+// loader expects (bundle_format.h). The payload itself is checked as it is
+// unpacked (payload_unpack.h): the bytes decoded are the bytes hashed, each
+// read once.
 #pragma once
 #include <windows.h>
 
@@ -12,6 +14,7 @@ struct PayloadPlace {
     uint64_t offset = 0;        // of the payload in the file
     uint64_t size = 0;
     uint64_t unpackedSize = 0;  // of the record stream
+    unsigned char sha256[32] = {};  // what the payload's SHA-256 must be
 };
 
 // The payload the loader accepts: from its own image (own_seal.h), never
@@ -22,12 +25,12 @@ struct ExpectedPayload {
     unsigned char sha256[32] = {};
 };
 
-// Reads the trailer of the bundle open as file and the whole payload, and
-// compares the trailer and the payload's size and SHA-256 with expected.
-// True with place filled in when they match; false with why (a sentence for
-// the log) when the file has no trailer or another one, ends before the
-// payload does or the payload's digest differs.
-bool CheckPayload(HANDLE file, const ExpectedPayload& expected, PayloadPlace* place, std::wstring* why);
+// Reads the trailer of the bundle open as file and compares it with
+// expected; reads nothing of the payload. True with place filled in (where
+// the payload lies, expected's size and SHA-256) when they match; false
+// with why (a sentence for the log) when the file has no trailer or another
+// one, or ends before the payload does.
+bool FindPayload(HANDLE file, const ExpectedPayload& expected, PayloadPlace* place, std::wstring* why);
 
 // Reads exactly size bytes at offset; false on a short read.
 bool ReadAt(HANDLE file, uint64_t offset, void* buffer, DWORD size);

@@ -3,8 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "loader/bundle_format.h"
+#include "loader/x86_calls.h"
 #include "loader/unpack_folder.h"
+#include "platform/sha256.h"
 #include "platform/handles.h"
 #include "platform/wide_text.h"
 
@@ -32,9 +38,7 @@ public:
         while (size > 0) {
             if (m_state == State::kData) {
                 const size_t piece = m_left < size ? static_cast<size_t>(m_left) : size;
-                DWORD written = 0;
-                if (!WriteFile(m_file.get(), data, static_cast<DWORD>(piece), &written, nullptr) || written != piece)
-                    return Fail(UnpackResult::kWriteFailed, L"can't write " + m_path);
+                if (!TakeData(data, piece)) return false;
                 data += piece;
                 size -= piece;
                 m_left -= piece;
@@ -55,8 +59,26 @@ public:
     bool Finished() const { return m_state == State::kEnd; }
     UnpackResult result() const { return m_result; }
 
+    // Closes the file being written and deletes every file written so far:
+    // their bytes came from a payload that failed its check.
+    void Discard() {
+        m_file.reset();
+        m_parted.clear();
+        for (size_t at = 0; at < m_written.size(); at = m_written.find(L'\0', at) + 1)
+            DeleteFileW(m_written.c_str() + at);
+        m_written.clear();
+    }
+
 private:
-    enum class State { kKind, kNameLength, kName, kFileSize, kData, kEnd };
+    enum class State { kKind, kNameLength, kName, kFileSize, kPart, kData, kEnd };
+
+    // A file written in parts: its handle is kept until the end record.
+    struct PartedFile {
+        platform::KernelHandle file;
+        uint64_t size;
+        uint64_t written;
+        std::wstring path;
+    };
 
     bool Fail(UnpackResult result, const std::wstring& what) {
         m_result = result;
@@ -75,8 +97,11 @@ private:
         case State::kKind:
             m_kind = m_header[0];
             if (m_kind == bundle::kEndRecord) {
-                Expect(State::kEnd, 0);
-            } else if (m_kind == bundle::kFolderRecord || m_kind == bundle::kFileRecord) {
+                return End();
+            } else if (m_kind == bundle::kPartRecord) {
+                Expect(State::kPart, 21);
+            } else if (m_kind == bundle::kFolderRecord || m_kind == bundle::kFileRecord ||
+                       m_kind == bundle::kPartedFileRecord) {
                 Expect(State::kNameLength, 2);
             } else {
                 return Fail(UnpackResult::kDamaged, L"a record of unknown kind");
@@ -108,17 +133,129 @@ private:
             memcpy(&m_left, m_header, 8);
             // An existing file is replaced, never written through a link.
             if (m_replace && IsLink(m_path)) return Fail(UnpackResult::kWriteFailed, m_path + L" is a link");
-            m_file.reset(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, m_replace ? CREATE_ALWAYS : CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (!m_file) return Fail(UnpackResult::kWriteFailed, L"can't make " + m_path);
-            Expect(State::kData, 0);
-            if (m_left == 0) EndFile();
-            return true;
+            m_taken = 0;
+            m_codeStart = m_codeEnd = 0;
+            if (m_kind == bundle::kPartedFileRecord) return MakePartedFile();
+            return StartFile();
+        case State::kPart:
+            return StartPart();
         case State::kData:
         case State::kEnd:
             break;
         }
         return Fail(UnpackResult::kDamaged, L"a record out of order");
+    }
+
+    bool StartFile() {
+        m_file.reset(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, m_replace ? CREATE_ALWAYS : CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!m_file) return Fail(UnpackResult::kWriteFailed, L"can't make " + m_path);
+        Written();
+        m_target = m_file.get();
+        return StartData();
+    }
+
+    bool StartData() {
+        m_staged = 0;
+        m_codePosition = 0;
+        Expect(State::kData, 0);
+        if (m_left == 0) EndFile();
+        return true;
+    }
+
+    void Written() {
+        m_written += m_path;
+        m_written += L'\0';
+    }
+
+    bool MakePartedFile() {
+        m_parted.emplace_back();
+        PartedFile& parted = m_parted.data()[m_parted.size() - 1];
+        parted.file.reset(CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, m_replace ? CREATE_ALWAYS : CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!parted.file) return Fail(UnpackResult::kWriteFailed, L"can't make " + m_path);
+        parted.size = m_left;
+        parted.written = 0;
+        parted.path = m_path;
+        Written();
+        Expect(State::kKind, 1);
+        return true;
+    }
+
+    // A part: the file's number (32 bits), where the part goes (64), its
+    // size (64) and whether it is code (8).
+    bool StartPart() {
+        uint32_t index;
+        uint64_t offset;
+        memcpy(&index, m_header, 4);
+        memcpy(&offset, m_header + 4, 8);
+        memcpy(&m_left, m_header + 12, 8);
+        const unsigned char code = m_header[20];
+        if (index >= m_parted.size() || code > 1) return Fail(UnpackResult::kDamaged, L"a part of no file");
+        // data(): the index is checked above (and the library's checked
+        // operator[] would bring its texts into the loader).
+        PartedFile& parted = m_parted.data()[index];
+        if (offset > parted.size || m_left > parted.size - offset || m_left > parted.size - parted.written)
+            return Fail(UnpackResult::kDamaged, L"a part beyond its file");
+        parted.written += m_left;
+        m_path = parted.path;
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(parted.file.get(), position, nullptr, FILE_BEGIN))
+            return Fail(UnpackResult::kWriteFailed, L"can't write " + m_path);
+        m_target = parted.file.get();
+        m_taken = 0;
+        m_codeStart = 0;
+        m_codeEnd = code ? m_left : 0;
+        return StartData();
+    }
+
+    // Every file in parts must be whole.
+    bool End() {
+        for (const PartedFile& parted : m_parted)
+            if (parted.written != parted.size) return Fail(UnpackResult::kDamaged, L"parts missing of " + parted.path);
+        m_parted.clear();
+        Expect(State::kEnd, 0);
+        return true;
+    }
+
+    // The file's next size bytes; those of its code range go through the
+    // call converter, by way of m_stage, as the decoder's window is read
+    // only.
+    bool TakeData(const unsigned char* data, size_t size) {
+        while (size > 0) {
+            if (m_taken < m_codeStart || m_taken >= m_codeEnd) {
+                uint64_t piece = size;
+                if (m_taken < m_codeStart && m_codeStart - m_taken < piece) piece = m_codeStart - m_taken;
+                if (!Put(data, static_cast<size_t>(piece))) return false;
+                data += piece;
+                size -= static_cast<size_t>(piece);
+                m_taken += piece;
+                continue;
+            }
+            uint64_t piece = size;
+            if (m_codeEnd - m_taken < piece) piece = m_codeEnd - m_taken;
+            if (sizeof m_stage - m_staged < piece) piece = sizeof m_stage - m_staged;
+            memcpy(m_stage + m_staged, data, static_cast<size_t>(piece));
+            m_staged += static_cast<size_t>(piece);
+            m_taken += piece;
+            data += piece;
+            size -= static_cast<size_t>(piece);
+            size_t done = bundle::ConvertX86Calls(m_stage, m_staged, m_codePosition, false);
+            if (m_taken == m_codeEnd) done = m_staged;
+            if (!Put(m_stage, done)) return false;
+            memmove(m_stage, m_stage + done, m_staged - done);
+            m_staged -= done;
+            m_codePosition += static_cast<uint32_t>(done);
+        }
+        return true;
+    }
+
+    bool Put(const unsigned char* data, size_t size) {
+        DWORD written = 0;
+        if (size > 0 && (!WriteFile(m_target, data, static_cast<DWORD>(size), &written, nullptr) || written != size))
+            return Fail(UnpackResult::kWriteFailed, L"can't write " + m_path);
+        return true;
     }
 
     bool MakeFolder() {
@@ -155,21 +292,78 @@ private:
     std::wstring m_path;
     bundle::CaseFreeNames m_names;
     platform::KernelHandle m_file;
+    uint64_t m_taken = 0;  // bytes of the file taken so far
+    HANDLE m_target = nullptr;  // the file being written, or the one of the part
+    std::vector<PartedFile> m_parted;
+    uint64_t m_codeStart = 0;  // the code range of the file or part (none: both 0)
+    uint64_t m_codeEnd = 0;
+    uint32_t m_codePosition = 0;  // of m_stage[0] in the code range
+    size_t m_staged = 0;
+    unsigned char m_stage[64 * 1024];
+    std::wstring m_written;  // the paths of the files made, each ended by a 0
     uint64_t m_left = 0;
     UnpackResult m_result = UnpackResult::kDone;
 };
+// Reads the payload from its start to its end, each byte once, and hashes
+// what it hands out.
+class PayloadReader {
+public:
+    PayloadReader(HANDLE file, const PayloadPlace& place) : m_file(file), m_offset(place.offset), m_left(place.size) {}
+
+    // The next piece of at most size bytes into buffer; 0 at the end or
+    // when the file can't be read (failed()).
+    size_t Next(unsigned char* buffer, size_t size) {
+        const size_t piece = m_left < size ? static_cast<size_t>(m_left) : size;
+        if (piece == 0) return 0;
+        if (!ReadAt(m_file, m_offset, buffer, static_cast<DWORD>(piece))) {
+            m_failed = true;
+            return 0;
+        }
+        m_digest.Add(buffer, piece);
+        m_offset += piece;
+        m_left -= piece;
+        return piece;
+    }
+
+    bool failed() const { return m_failed; }
+    bool AtEnd() const { return m_left == 0; }
+
+    // Whether what was read is the payload whose SHA-256 is expected (all
+    // of it read).
+    bool Matches(const unsigned char* expected) {
+        unsigned char sum[platform::Sha256::kSize];
+        return m_left == 0 && !m_failed && m_digest.Finish(sum) && memcmp(sum, expected, sizeof sum) == 0;
+    }
+
+private:
+    HANDLE m_file;
+    uint64_t m_offset;
+    uint64_t m_left;
+    bool m_failed = false;
+    platform::Sha256 m_digest;
+};
+
 
 }  // namespace
 
 UnpackResult UnpackPayload(HANDLE file, const PayloadPlace& place, const std::wstring& root, bool replace,
                            UnpackProgress progress, void* context, std::wstring* what) {
-    unsigned char header[bundle::kPayloadHeaderSize];
-    if (!ReadAt(file, place.offset, header, sizeof header)) {
+    PayloadReader reader(file, place);
+    std::string inputStorage(256 * 1024, '\0');
+    unsigned char* input = reinterpret_cast<unsigned char*>(&inputStorage[0]);
+    size_t inSize = reader.Next(input, inputStorage.size());
+    if (inSize < bundle::kPayloadHeaderSize) {
         *what = L"can't read the payload";
         return UnpackResult::kDamaged;
     }
+    uint64_t statedSize;
+    memcpy(&statedSize, input + bundle::kLzmaPropsSize, sizeof statedSize);
+    if (statedSize != place.unpackedSize) {
+        *what = L"the payload's header doesn't match the trailer";
+        return UnpackResult::kDamaged;
+    }
     CLzmaProps props;
-    if (LzmaProps_Decode(&props, header, bundle::kLzmaPropsSize) != SZ_OK || props.dicSize > bundle::kMaxDictionary) {
+    if (LzmaProps_Decode(&props, input, bundle::kLzmaPropsSize) != SZ_OK || props.dicSize > bundle::kMaxDictionary) {
         *what = L"the payload's compression settings are damaged";
         return UnpackResult::kDamaged;
     }
@@ -180,7 +374,7 @@ UnpackResult UnpackPayload(HANDLE file, const PayloadPlace& place, const std::ws
 
     CLzmaDec decoder;
     LzmaDec_Construct(&decoder);
-    if (LzmaDec_AllocateProbs(&decoder, header, bundle::kLzmaPropsSize, &g_lzmaAlloc) != SZ_OK) {
+    if (LzmaDec_AllocateProbs(&decoder, input, bundle::kLzmaPropsSize, &g_lzmaAlloc) != SZ_OK) {
         *what = L"out of memory";
         return UnpackResult::kWriteFailed;
     }
@@ -195,25 +389,18 @@ UnpackResult UnpackPayload(HANDLE file, const PayloadPlace& place, const std::ws
     LzmaDec_Init(&decoder);
 
     RecordWriter writer(root, replace, what, progress, context, place.unpackedSize);
-    std::string inputStorage(256 * 1024, '\0');
-    unsigned char* input = reinterpret_cast<unsigned char*>(&inputStorage[0]);
-    uint64_t inOffset = place.offset + sizeof header;
-    uint64_t inLeft = place.size - sizeof header;
-    size_t inPos = 0;
-    size_t inSize = 0;
+    size_t inPos = bundle::kPayloadHeaderSize;
     uint64_t outLeft = place.unpackedSize;
     UnpackResult result = UnpackResult::kDone;
     while (outLeft > 0) {
-        if (inPos == inSize && inLeft > 0) {
-            inSize = inLeft < inputStorage.size() ? static_cast<size_t>(inLeft) : inputStorage.size();
-            if (!ReadAt(file, inOffset, input, static_cast<DWORD>(inSize))) {
+        if (inPos == inSize && !reader.AtEnd()) {
+            inSize = reader.Next(input, inputStorage.size());
+            inPos = 0;
+            if (inSize == 0) {
                 *what = L"can't read the payload";
                 result = UnpackResult::kDamaged;
                 break;
             }
-            inOffset += inSize;
-            inLeft -= inSize;
-            inPos = 0;
         }
         if (decoder.dicPos == decoder.dicBufSize) decoder.dicPos = 0;
         const SizeT start = decoder.dicPos;
@@ -244,6 +431,18 @@ UnpackResult UnpackPayload(HANDLE file, const PayloadPlace& place, const std::ws
         *what = L"the payload ends inside a record";
         result = UnpackResult::kDamaged;
     }
+    // What the decoder didn't need is part of the payload all the same.
+    while (result == UnpackResult::kDone && !reader.AtEnd() && reader.Next(input, inputStorage.size()) > 0) {
+    }
+    // A fault of the payload may show as anything above, but only the
+    // digest of every byte read tells that what was written is the
+    // payload the download was made with.
+    if (result == UnpackResult::kDone && !reader.Matches(place.sha256)) {
+        *what = reader.failed() ? L"can't read the payload"
+                                : L"the payload's SHA-256 differs from the one recorded in the download";
+        result = UnpackResult::kDamaged;
+    }
+    if (result != UnpackResult::kDone) writer.Discard();
     free(dic);
     decoder.dic = nullptr;
     LzmaDec_FreeProbs(&decoder, &g_lzmaAlloc);

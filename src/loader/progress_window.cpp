@@ -89,7 +89,9 @@ void ProgressWindow::Update(uint64_t done, uint64_t total) {
     }
     if (now - m_lastPump < 30 && done < total) return;
     m_lastPump = now;
-    const int permille = total == 0 ? 1000 : static_cast<int>(done * 1000 / total);
+    // In floating point: a 64-bit division would bring in the compiler's
+    // library routine and its unwind tables, a section of the file more.
+    const int permille = total == 0 ? 1000 : static_cast<int>(static_cast<double>(done) * 1000.0 / static_cast<double>(total));
     if (permille != m_permille) {
         m_permille = permille;
         m_calls->InvalidateRect(m_window, nullptr, FALSE);
