@@ -61,7 +61,7 @@ std::string Today() {
     return text;
 }
 
-TEST_F(RegistrationTest, WritesTheNineValuesAndNoOthers) {
+TEST_F(RegistrationTest, WritesTheNineValuesAndTheLanguageAndNoOthers) {
     RegisterProduct();
 
     const struct {
