@@ -73,14 +73,10 @@ bool LinkFileIsAsMade(const std::string& target, const std::string& linkPath, co
 }
 
 // The link through the shell's link object: saved, or left when the shell
-// reads the file at its path as saying the same.
+// reads the file at its path as saying the same. COM is initialised on the
+// calling thread.
 HRESULT SaveShellLink(const std::string& target, const std::wstring& wideLinkPath,
                       const std::string& linkPath, const char* workingFolder) {
-    if (!g_comInitialised) {
-        CoInitialize(nullptr);
-        g_comInitialised = true;
-    }
-
     platform::ComPtr<IShellLinkW> link;
     HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                   link.receive());
@@ -123,10 +119,11 @@ HRESULT SaveShellLink(const std::string& target, const std::wstring& wideLinkPat
     return hr;
 }
 
-}  // namespace
-
-HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
-                        const char* workingFolder) {
+// The link saved or left as it is (CreateShellLink), nothing logged. COM
+// is initialised for the process's shortcuts when the shell is needed,
+// unless the calling thread has joined an apartment of its own.
+HRESULT MakeShellLink(const std::string& target, const std::string& linkPath, const char* workingFolder,
+                      bool ownApartment = false) {
     if (platform::Utf16Length(target) > kMaxTargetChars || !platform::FitsPathBuffer(linkPath)) {
         runlog::Writef("shortcut NOT made: %s (its target or its path is too long)", linkPath.c_str());
         QuietShortcutFailure();
@@ -137,26 +134,80 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
     // would change nothing its person sees (under Wine each save also
     // starts the menu builder, a process of its own). Its file is read
     // first; only what that reading doesn't follow takes the shell.
-    const std::wstring wideLinkPath = platform::Wide(linkPath);
-    HRESULT hr = S_OK;
-    if (LinkFileIsAsMade(target, linkPath, workingFolder))
+    if (LinkFileIsAsMade(target, linkPath, workingFolder)) {
         runlog::Writef("shortcut kept, as it already is: %s", linkPath.c_str());
-    else
-        hr = SaveShellLink(target, wideLinkPath, linkPath, workingFolder);
-    // Only a saved link is logged: the uninstaller deletes exactly what the
-    // log names, and a missing folder must not leave an entry behind.
+        return S_OK;
+    }
+    if (!ownApartment && !g_comInitialised) {
+        CoInitialize(nullptr);
+        g_comInitialised = true;
+    }
+    return SaveShellLink(target, platform::Wide(linkPath), linkPath, workingFolder);
+}
+
+// Only a saved link is logged: the uninstaller deletes exactly what the
+// log names, and a missing folder must not leave an entry behind.
+void LogShellLink(HRESULT made, const std::string& linkPath) {
     const bool logged =
         std::find(g_loggedAlready.begin(), g_loggedAlready.end(), linkPath) != g_loggedAlready.end();
-    if (SUCCEEDED(hr) && !logged &&
+    if (SUCCEEDED(made) && !logged &&
         !AppendLogLine(InstalledFile(product::kLogSuffix), logentry::kShellLink + linkPath))
         g_setup.installFailed = true;  // the removal won't know of this link
-    return hr;
+}
+
+// One of the group's links, saved on a thread of its own.
+struct LinkSave {
+    std::string target;
+    std::string linkPath;
+    const char* workingFolder;
+    HRESULT made;
+};
+
+DWORD WINAPI SaveOnItsThread(void* parameter) {
+    LinkSave& save = *static_cast<LinkSave*>(parameter);
+    // The shell's link object lives in an apartment of this thread's own.
+    const HRESULT com = CoInitialize(nullptr);
+    save.made = MakeShellLink(save.target, save.linkPath, save.workingFolder, true);
+    if (SUCCEEDED(com)) CoUninitialize();
+    return 0;
+}
+
+}  // namespace
+
+HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
+                        const char* workingFolder) {
+    const HRESULT made = MakeShellLink(target, linkPath, workingFolder);
+    LogShellLink(made, linkPath);
+    return made;
 }
 
 void CreateGroupShortcuts(const std::string& groupFolder) {
     const std::vector<std::string> links = GroupShortcutPaths(groupFolder);
+    std::vector<LinkSave> saves;
     for (size_t i = 0; i < links.size(); ++i)
-        CreateShellLink(InstalledFile(kGroupLinks[i].targetSuffix), links[i], kGroupLinks[i].workingFolder);
+        saves.push_back({InstalledFile(kGroupLinks[i].targetSuffix), links[i], kGroupLinks[i].workingFolder, E_FAIL});
+    // Under Wine every save waits for the menu builder, a process it starts
+    // for the link (about 10 ms): of the links that need the shell, those
+    // after the first are saved on threads of their own meanwhile, the
+    // first on this thread. Those that don't need it, and one whose thread
+    // can't start, are made here. Logged in order.
+    std::vector<platform::KernelHandle> threads(saves.size());
+    bool first = true;
+    for (size_t i = 0; i < saves.size(); ++i) {
+        const LinkSave& save = saves[i];
+        const bool needsShell = platform::Utf16Length(save.target) <= kMaxTargetChars &&
+                                platform::FitsPathBuffer(save.linkPath) &&
+                                !LinkFileIsAsMade(save.target, save.linkPath, save.workingFolder);
+        if (needsShell && !first) threads[i].reset(CreateThread(nullptr, 0, SaveOnItsThread, &saves[i], 0, nullptr));
+        if (needsShell) first = false;
+    }
+    for (size_t i = 0; i < saves.size(); ++i) {
+        if (threads[i])
+            WaitForSingleObject(threads[i].get(), INFINITE);
+        else
+            saves[i].made = MakeShellLink(saves[i].target, saves[i].linkPath, saves[i].workingFolder);
+    }
+    for (const LinkSave& save : saves) LogShellLink(save.made, save.linkPath);
 }
 
 void CreateMainProgramShortcut(const std::string& folder) {

@@ -27,6 +27,10 @@ HRESULT CreateShellLink(const std::string& target, const std::string& linkPath,
 // The four program group shortcuts, in their order: main program, help,
 // read-me, uninstaller; names from the string table, targets in
 // g_setup.installDir, "%APPDATA%" as working folder of the main program only.
+// Each as CreateShellLink makes it; of those that need the shell, all but
+// the first are saved at the same time on threads of their own, each in an
+// apartment of its own, and all four are logged in their order once every
+// one is done.
 void CreateGroupShortcuts(const std::string& groupFolder);
 
 // The main-program shortcut "Tavelon 6.lnk" in folder (desktop or startup),
