@@ -104,6 +104,11 @@ void CFolderDlg::OnBrowse() {
     const std::string parent = platform::ParentFolder(g_setup.installDir);
     const bool parentMade = !parent.empty() && CreateDirectoryW(platform::Wide(parent).c_str(), nullptr);
     CreateDirectoryW(platform::Wide(g_setup.installDir).c_str(), nullptr);
+    // The browser needs COM on this thread. Joined only now, not before the
+    // first page: under Wine the apartment loads COM's libraries, which
+    // would hold that page back. It stays initialised for the process, as
+    // the shortcuts' does; a second browse joins it again (S_FALSE).
+    CoInitialize(nullptr);
     LPITEMIDLIST picked = SHBrowseForFolderW(&info);
     if (!platform::IsReparsePoint(g_setup.installDir))
         RemoveDirectoryW(platform::Wide(g_setup.installDir).c_str());

@@ -78,9 +78,6 @@ BOOL CSetupDlg::OnInitDialog() {
     m_sidePicture.Fit(GetSafeHwnd(), m_picture.GetSafeHwnd(), kPicturePlace);
     nextButtonText = m_nextButton.GetWindowText();
     cancelButtonText = m_cancelButton.GetWindowText();
-    // The folder browser of the destination page needs COM on this thread.
-    // It stays initialised for the process, as the shortcuts' does.
-    CoInitialize(nullptr);
     OnOK();
     return FALSE;  // the step has placed the focus
 }
