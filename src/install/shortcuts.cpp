@@ -119,15 +119,16 @@ HRESULT SaveShellLink(const std::string& target, const std::wstring& wideLinkPat
     return hr;
 }
 
-// The link saved or left as it is (CreateShellLink), nothing logged. COM
-// is initialised for the process's shortcuts when the shell is needed,
-// unless the calling thread has joined an apartment of its own.
-HRESULT MakeShellLink(const std::string& target, const std::string& linkPath, const char* workingFolder,
-                      bool ownApartment = false) {
+// Whether the link needs the shell to be saved; one that doesn't is either
+// too long (logged, E_INVALIDARG in *made) or already as it would be made
+// (logged as kept, S_OK in *made).
+bool NeedsShell(const std::string& target, const std::string& linkPath, const char* workingFolder,
+                HRESULT* made) {
     if (platform::Utf16Length(target) > kMaxTargetChars || !platform::FitsPathBuffer(linkPath)) {
         runlog::Writef("shortcut NOT made: %s (its target or its path is too long)", linkPath.c_str());
         QuietShortcutFailure();
-        return E_INVALIDARG;
+        *made = E_INVALIDARG;
+        return false;
     }
 
     // A link that already says all this is left as it is: saving it again
@@ -136,13 +137,27 @@ HRESULT MakeShellLink(const std::string& target, const std::string& linkPath, co
     // first; only what that reading doesn't follow takes the shell.
     if (LinkFileIsAsMade(target, linkPath, workingFolder)) {
         runlog::Writef("shortcut kept, as it already is: %s", linkPath.c_str());
-        return S_OK;
+        *made = S_OK;
+        return false;
     }
-    if (!ownApartment && !g_comInitialised) {
+    return true;
+}
+
+// The link saved through the shell on this thread, in the apartment that
+// the process's shortcuts share.
+HRESULT SaveShellLinkHere(const std::string& target, const std::string& linkPath, const char* workingFolder) {
+    if (!g_comInitialised) {
         CoInitialize(nullptr);
         g_comInitialised = true;
     }
     return SaveShellLink(target, platform::Wide(linkPath), linkPath, workingFolder);
+}
+
+// The link saved or left as it is (CreateShellLink), nothing logged.
+HRESULT MakeShellLink(const std::string& target, const std::string& linkPath, const char* workingFolder) {
+    HRESULT made = S_OK;
+    if (!NeedsShell(target, linkPath, workingFolder, &made)) return made;
+    return SaveShellLinkHere(target, linkPath, workingFolder);
 }
 
 // Only a saved link is logged: the uninstaller deletes exactly what the
@@ -167,7 +182,7 @@ DWORD WINAPI SaveOnItsThread(void* parameter) {
     LinkSave& save = *static_cast<LinkSave*>(parameter);
     // The shell's link object lives in an apartment of this thread's own.
     const HRESULT com = CoInitialize(nullptr);
-    save.made = MakeShellLink(save.target, save.linkPath, save.workingFolder, true);
+    save.made = SaveShellLink(save.target, platform::Wide(save.linkPath), save.linkPath, save.workingFolder);
     if (SUCCEEDED(com)) CoUninitialize();
     return 0;
 }
@@ -189,23 +204,22 @@ void CreateGroupShortcuts(const std::string& groupFolder) {
     // Under Wine every save waits for the menu builder, a process it starts
     // for the link (about 10 ms): of the links that need the shell, those
     // after the first are saved on threads of their own meanwhile, the
-    // first on this thread. Those that don't need it, and one whose thread
-    // can't start, are made here. Logged in order.
+    // first on this thread, as is one whose thread can't start. Logged in
+    // order.
     std::vector<platform::KernelHandle> threads(saves.size());
+    std::vector<bool> needsShell(saves.size());
     bool first = true;
     for (size_t i = 0; i < saves.size(); ++i) {
-        const LinkSave& save = saves[i];
-        const bool needsShell = platform::Utf16Length(save.target) <= kMaxTargetChars &&
-                                platform::FitsPathBuffer(save.linkPath) &&
-                                !LinkFileIsAsMade(save.target, save.linkPath, save.workingFolder);
-        if (needsShell && !first) threads[i].reset(CreateThread(nullptr, 0, SaveOnItsThread, &saves[i], 0, nullptr));
-        if (needsShell) first = false;
+        LinkSave& save = saves[i];
+        needsShell[i] = NeedsShell(save.target, save.linkPath, save.workingFolder, &save.made);
+        if (needsShell[i] && !first) threads[i].reset(CreateThread(nullptr, 0, SaveOnItsThread, &save, 0, nullptr));
+        if (needsShell[i]) first = false;
     }
     for (size_t i = 0; i < saves.size(); ++i) {
         if (threads[i])
             WaitForSingleObject(threads[i].get(), INFINITE);
-        else
-            saves[i].made = MakeShellLink(saves[i].target, saves[i].linkPath, saves[i].workingFolder);
+        else if (needsShell[i])
+            saves[i].made = SaveShellLinkHere(saves[i].target, saves[i].linkPath, saves[i].workingFolder);
     }
     for (const LinkSave& save : saves) LogShellLink(save.made, save.linkPath);
 }
