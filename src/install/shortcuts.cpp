@@ -205,14 +205,17 @@ void CreateGroupShortcuts(const std::string& groupFolder) {
     // for the link (about 10 ms): of the links that need the shell, those
     // after the first are saved on threads of their own meanwhile, the
     // first on this thread, as is one whose thread can't start. Logged in
-    // order.
+    // order. A run with a run log, or one that may show a message box about
+    // a failing shell, saves them one after another, so that its lines and
+    // boxes come in the links' order.
+    const bool sideBySide = g_setup.silent && !runlog::Active();
     std::vector<platform::KernelHandle> threads(saves.size());
     std::vector<bool> needsShell(saves.size());
     bool first = true;
     for (size_t i = 0; i < saves.size(); ++i) {
         LinkSave& save = saves[i];
         needsShell[i] = NeedsShell(save.target, save.linkPath, save.workingFolder, &save.made);
-        if (needsShell[i] && !first) threads[i].reset(CreateThread(nullptr, 0, SaveOnItsThread, &save, 0, nullptr));
+        if (needsShell[i] && !first && sideBySide) threads[i].reset(CreateThread(nullptr, 0, SaveOnItsThread, &save, 0, nullptr));
         if (needsShell[i]) first = false;
     }
     for (size_t i = 0; i < saves.size(); ++i) {
