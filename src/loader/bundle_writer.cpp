@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "loader/bundle_format.h"
+#include "loader/bundle_seal.h"
 #include "loader/program_parts.h"
 #include "loader/x86_calls.h"
 #include "platform/handles.h"
@@ -238,21 +239,9 @@ int wmain(int argc, wchar_t** argv) {
     payload.resize(bundle::kPayloadHeaderSize + packedSize);
     for (int i = 0; i < 8; ++i) payload[bundle::kLzmaPropsSize + i] = static_cast<char>((uint64_t(stream.size()) >> (8 * i)) & 0xff);
 
-    bundle::BundleTrailer trailer = {};
-    memcpy(trailer.magic, bundle::kMagic, sizeof trailer.magic);
-    trailer.trailerSize = sizeof trailer;
-    trailer.payloadSize = payload.size();
-    trailer.unpackedSize = stream.size();
-    platform::Sha256 digest;
-    digest.Add(payload.data(), payload.size());
-    if (!digest.Finish(trailer.payloadSha256)) return Refuse("the system can't compute SHA-256");
-    // The loader trusts only this copy, inside its own (signed) image.
-    bundle::PayloadSeal seal = {};
-    memcpy(seal.magic, bundle::kSealMagic, sizeof seal.magic);
-    seal.payloadSize = trailer.payloadSize;
-    seal.unpackedSize = trailer.unpackedSize;
-    memcpy(seal.payloadSha256, trailer.payloadSha256, sizeof seal.payloadSha256);
-    memcpy(&loader[sealAt], &seal, sizeof seal);
+    bundle::BundleTrailer trailer;
+    if (!bundle::SealPayload(&loader, sealAt, payload, stream.size(), &trailer))
+        return Refuse("the system can't compute SHA-256");
 
     // Written beside OUT and moved into place when whole.
     const std::wstring scratch = out + L".part";

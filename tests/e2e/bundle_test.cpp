@@ -180,30 +180,7 @@ TEST(Bundle, DamagedOrCutShortDownloadIsRefusedBeforeAnythingIsUnpacked) {
 }
 
 // setup.exe's part played by a stand-in that records how it was started.
-class BundleStandIn : public ::testing::Test {
-protected:
-    void SetUp() override {
-        PlaceSetupStandIn(m_release / "release");
-        WriteFileText(m_release / "release\\readme.txt", "read me");
-        m_bundle = m_downloads / "T6.exe";
-        ASSERT_TRUE(MakeBundle(m_release / "release", m_bundle));
-        m_report = m_downloads / "report.txt";
-        SetEnvironmentVariableA("TAVELON_STANDIN_REPORT", m_report.c_str());
-    }
-    void TearDown() override { SetEnvironmentVariableA("TAVELON_STANDIN_REPORT", nullptr); }
-
-    // The value of a "what: value" line of the report.
-    std::string Reported(const std::string& what) const {
-        for (const std::string& line : ReadLines(m_report))
-            if (line.compare(0, what.size() + 2, what + ": ") == 0) return line.substr(what.size() + 2);
-        return "(none)";
-    }
-
-    TempFolder m_release;
-    TempFolder m_downloads;
-    std::string m_bundle;
-    std::string m_report;
-};
+using BundleStandIn = StandInBundleTest;
 
 TEST_F(BundleStandIn, EveryExitCodeOfSetupComesThrough) {
     for (DWORD code : {0u, 1u, 1602u, 1603u, 1618u, 3010u}) {

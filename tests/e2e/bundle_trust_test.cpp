@@ -34,33 +34,15 @@ const DWORD kFailed = static_cast<DWORD>(loader::kExitUnpackFailed);
 
 // A release of the stand-in for setup.exe (which reports how it ran) and a
 // readme, bundled.
-class LoaderTrust : public ::testing::Test {
+class LoaderTrust : public StandInBundleTest {
 protected:
-    void SetUp() override {
-        PlaceSetupStandIn(m_release / "release");
-        WriteFileText(m_release / "release\\readme.txt", "read me");
-        m_bundle = m_downloads / "T6.exe";
-        ASSERT_TRUE(MakeBundle(m_release / "release", m_bundle));
-        m_report = m_downloads / "report.txt";
-        SetEnvironmentVariableA("TAVELON_STANDIN_REPORT", m_report.c_str());
-    }
     void TearDown() override {
-        SetEnvironmentVariableA("TAVELON_STANDIN_REPORT", nullptr);
         SetEnvironmentVariableA("TAVELON_STANDIN_TRY_MOVES", nullptr);
         SetEnvironmentVariableA("TAVELON_STANDIN_HOLD_MS", nullptr);
+        StandInBundleTest::TearDown();
     }
 
-    std::string Reported(const std::string& what) const {
-        for (const std::string& line : ReadLines(m_report))
-            if (line.compare(0, what.size() + 2, what + ": ") == 0) return line.substr(what.size() + 2);
-        return "(none)";
-    }
     std::string Log() const { return ReadFileText(m_downloads / "run.log"); }
-
-    TempFolder m_release;
-    TempFolder m_downloads;
-    std::string m_bundle;
-    std::string m_report;
 };
 
 // The trailer and payload of another bundle behind this bundle's loader

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "loader/bundle_format.h"
+#include "loader/bundle_seal.h"
 #include "loader/loader_language.h"
-#include "platform/sha256.h"
 #include "platform/string_resource.h"
 #include "platform/wide_text.h"
 #include "process_runner.h"
@@ -64,24 +64,12 @@ bool MakeBundleOfStream(const std::string& records, const std::string& out) {
     payload.resize(bundle::kPayloadHeaderSize + packed);
     payload.replace(bundle::kLzmaPropsSize, 8, Little(stream.size(), 8));
 
-    bundle::BundleTrailer trailer = {};
-    memcpy(trailer.magic, bundle::kMagic, sizeof trailer.magic);
-    trailer.trailerSize = sizeof trailer;
-    trailer.payloadSize = payload.size();
-    trailer.unpackedSize = stream.size();
-    platform::Sha256 digest;
-    digest.Add(payload.data(), payload.size());
-    EXPECT_TRUE(digest.Finish(trailer.payloadSha256));
     std::string loader = ReadFileText(BuildDir() + "\\tavloader.exe");
     const uint32_t sealAt = bundle::SealOffset(reinterpret_cast<const unsigned char*>(loader.data()), loader.size());
     EXPECT_NE(sealAt, 0u);
     if (sealAt == 0) return false;
-    bundle::PayloadSeal seal = {};
-    memcpy(seal.magic, bundle::kSealMagic, sizeof seal.magic);
-    seal.payloadSize = trailer.payloadSize;
-    seal.unpackedSize = trailer.unpackedSize;
-    memcpy(seal.payloadSha256, trailer.payloadSha256, sizeof seal.payloadSha256);
-    memcpy(&loader[sealAt], &seal, sizeof seal);
+    bundle::BundleTrailer trailer;
+    EXPECT_TRUE(bundle::SealPayload(&loader, sealAt, payload, stream.size(), &trailer));
     WriteFileText(out, loader + std::string(reinterpret_cast<const char*>(&trailer), sizeof trailer) + payload);
     return FileExists(out);
 }
@@ -134,6 +122,23 @@ std::string LoaderTextIn(const std::string& code, UINT id) {
     for (const platform::Language& l : loader::LoaderLanguages(LoaderResources()))
         if (l.code == code) return platform::Narrow(platform::StringResourceIn(LoaderResources(), id, l.id));
     return std::string();
+}
+
+void StandInBundleTest::SetUp() {
+    PlaceSetupStandIn(m_release / "release");
+    WriteFileText(m_release / "release\\readme.txt", "read me");
+    m_bundle = m_downloads / "T6.exe";
+    ASSERT_TRUE(MakeBundle(m_release / "release", m_bundle));
+    m_report = m_downloads / "report.txt";
+    SetEnvironmentVariableA("TAVELON_STANDIN_REPORT", m_report.c_str());
+}
+
+void StandInBundleTest::TearDown() { SetEnvironmentVariableA("TAVELON_STANDIN_REPORT", nullptr); }
+
+std::string StandInBundleTest::Reported(const std::string& what) const {
+    for (const std::string& line : ReadLines(m_report))
+        if (line.compare(0, what.size() + 2, what + ": ") == 0) return line.substr(what.size() + 2);
+    return "(none)";
 }
 
 }  // namespace testing_support

@@ -3,8 +3,12 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
+
+#include "sandbox.h"
 
 namespace testing_support {
 
@@ -44,5 +48,21 @@ std::string LoaderTextIn(const std::string& code, UINT id);
 
 // The folders named Tav* in the temporary folder.
 std::string UnpackFoldersInTemp();
+
+// A bundle of the stand-in for setup.exe (which reports how it was started)
+// and a readme, in a downloads folder of its own.
+class StandInBundleTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The value of a "what: value" line of the stand-in's report; "(none)".
+    std::string Reported(const std::string& what) const;
+
+    TempFolder m_release;
+    TempFolder m_downloads;
+    std::string m_bundle;
+    std::string m_report;
+};
 
 }  // namespace testing_support

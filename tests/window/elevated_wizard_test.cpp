@@ -61,6 +61,18 @@ protected:
         ASSERT_TRUE(NextTo(*m_wizard, kReadyPage));
     }
 
+    // From the page shown: Next up to the ready page, the install, Finish on
+    // the finished page, and the wizard ended with 0.
+    void InstallFromHereToTheEnd() {
+        ASSERT_TRUE(NextTo(*m_wizard, kReadyPage));
+        ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
+        ASSERT_TRUE(m_wizard->WaitForInstallEnd()) << ReadFileText(kLog);
+        ExpectFrameState(*m_wizard, kFinishedPage);
+        ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
+        ASSERT_TRUE(m_wizard->WaitForEnd());
+        EXPECT_EQ(m_wizard->ExitCode(), 0u) << ReadFileText(kLog);
+    }
+
     // Tavelon 6.0.1.0 installed for all users and for the person (silent
     // runs of each scope), and the wizard of the variant's 6.0.2.0 on its
     // destination page.
@@ -189,13 +201,7 @@ TEST_F(ElevatedWizard, BothInstalledTheModePicksTheOneUpgraded) {
     EXPECT_EQ(WizardRun::Text(m_wizard->PageItem(IDC_FOLDER_NOTE)), kUpgradesAllUsers);
     ASSERT_TRUE(m_wizard->Click(m_wizard->PageItem(IDC_CURRENT_USER)));
 
-    ASSERT_TRUE(NextTo(*m_wizard, kReadyPage));
-    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
-    ASSERT_TRUE(m_wizard->WaitForInstallEnd()) << ReadFileText(kLog);
-    ExpectFrameState(*m_wizard, kFinishedPage);
-    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
-    ASSERT_TRUE(m_wizard->WaitForEnd());
-    EXPECT_EQ(m_wizard->ExitCode(), 0u) << ReadFileText(kLog);
+    ASSERT_NO_FATAL_FAILURE(InstallFromHereToTheEnd());
 
     EXPECT_EQ(FileVersion(personsDir + "\\Tavlo6.exe"), "6.0.2.0");
     EXPECT_EQ(FileVersion(machineDir + "\\Tavlo6.exe"), "6.0.1.0");
@@ -212,13 +218,7 @@ TEST_F(ElevatedWizard, BothInstalledAllUsersUpgradesTheOneForAllUsersElevated) {
     const std::string machineDir = DefaultInstallDir();
     const std::string personsDir = PersonsDefaultInstallDir();
     ASSERT_EQ(WizardRun::Check(m_wizard->PageItem(IDC_ALL_USERS)), BST_CHECKED);
-    ASSERT_TRUE(NextTo(*m_wizard, kReadyPage));
-    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
-    ASSERT_TRUE(m_wizard->WaitForInstallEnd()) << ReadFileText(kLog);
-    ExpectFrameState(*m_wizard, kFinishedPage);
-    ASSERT_TRUE(m_wizard->Click(m_wizard->FrameItem(IDOK)));
-    ASSERT_TRUE(m_wizard->WaitForEnd());
-    EXPECT_EQ(m_wizard->ExitCode(), 0u) << ReadFileText(kLog);
+    ASSERT_NO_FATAL_FAILURE(InstallFromHereToTheEnd());
 
     EXPECT_EQ(FileVersion(machineDir + "\\Tavlo6.exe"), "6.0.2.0");
     EXPECT_EQ(FileVersion(personsDir + "\\Tavlo6.exe"), "6.0.1.0");
