@@ -1,5 +1,7 @@
 #include "framework/resource_language.h"
 
+#include <utility>
+
 #include "framework/string_table.h"
 #include "framework/win_app.h"
 #include "platform/string_resource.h"
@@ -24,14 +26,10 @@ const WORD* SkipNameOrOrdinal(const WORD* at, const WORD* end) {
 }  // namespace
 
 std::vector<platform::Language> ResourceLanguages() {
-    std::vector<platform::Language> languages;
-    for (LANGID id : platform::StringBlockLanguages(ResourceModule(), kLanguageCodeId)) {
-        const std::string code = LoadStringIn(kLanguageCodeId, id);
-        if (code.empty()) continue;
-        platform::Language language{id, code};
-        if (id == platform::kEnglish) languages.insert(languages.begin(), language);
-        else languages.push_back(language);
-    }
+    std::vector<platform::Language> languages = platform::CarriedLanguages(ResourceModule(), kLanguageCodeId);
+    // English, the reference, first.
+    for (size_t i = 1; i < languages.size(); ++i)
+        if (languages[i].id == platform::kEnglish) std::swap(languages[0], languages[i]);
     return languages;
 }
 

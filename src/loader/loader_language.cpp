@@ -5,7 +5,6 @@
 #include "loader/loader_log.h"
 #include "loader/loader_text_ids.h"
 #include "platform/string_resource.h"
-#include "platform/wide_text.h"
 
 namespace loader {
 
@@ -17,12 +16,7 @@ LANGID g_language = platform::kEnglish;
 }  // namespace
 
 std::vector<platform::Language> LoaderLanguages(HMODULE module) {
-    std::vector<platform::Language> languages;
-    for (LANGID id : platform::StringBlockLanguages(module, IDS_LOADER_LANGUAGE_CODE)) {
-        const std::string code = platform::Narrow(platform::StringResourceIn(module, IDS_LOADER_LANGUAGE_CODE, id));
-        if (!code.empty()) languages.push_back(platform::Language{id, code});
-    }
-    return languages;
+    return platform::CarriedLanguages(module, IDS_LOADER_LANGUAGE_CODE);
 }
 
 platform::LanguageChoice ChooseLoaderLanguage(const std::string& requested, LANGID uiLanguage) {

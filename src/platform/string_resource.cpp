@@ -1,5 +1,7 @@
 #include "platform/string_resource.h"
 
+#include "platform/wide_text.h"
+
 namespace platform {
 
 namespace {
@@ -36,6 +38,16 @@ std::vector<LANGID> StringBlockLanguages(HMODULE module, UINT id) {
     EnumResourceLanguagesW(module, MAKEINTRESOURCEW(6) /* RT_STRING */, BlockOf(id), AddLanguage,
                            reinterpret_cast<LONG_PTR>(&ids));
     return ids;
+}
+
+std::vector<Language> CarriedLanguages(HMODULE module, UINT codeId) {
+    std::vector<Language> languages;
+    for (LANGID id : StringBlockLanguages(module, codeId)) {
+        const std::string code = Narrow(StringResourceIn(module, codeId, id));
+        if (code.empty()) continue;
+        languages.push_back(Language{id, code});
+    }
+    return languages;
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/language_choice.h"
+
 namespace platform {
 
 // String id of module's table in exactly that language, at most 1023
@@ -18,5 +20,10 @@ std::wstring StringResourceIn(HMODULE module, UINT id, LANGID language);
 // The languages in which module carries the block of its string table
 // that holds id, in the module's order.
 std::vector<LANGID> StringBlockLanguages(HMODULE module, UINT id);
+
+// The languages module carries, each with its code: the text codeId holds
+// in that language (a language without it is passed over), in the
+// module's order.
+std::vector<Language> CarriedLanguages(HMODULE module, UINT codeId);
 
 }  // namespace platform
