@@ -108,17 +108,6 @@ std::string OutputOf(const std::string& commandLine) {
     return output;
 }
 
-// The runs of the program that wrote to the log: their "command line: "
-// lines.
-std::vector<std::string> LoggedRuns(const std::string& log) {
-    std::vector<std::string> runs;
-    for (const std::string& line : ReadLines(log)) {
-        const size_t at = line.find("command line: ");
-        if (at != std::string::npos) runs.push_back(line.substr(at + 14));
-    }
-    return runs;
-}
-
 class PerUserInstall : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -118,4 +118,13 @@ void KillProcesses(const char* exeName) {
     }
 }
 
+std::vector<std::string> LoggedRuns(const std::string& log) {
+    std::vector<std::string> runs;
+    for (const std::string& line : ReadLines(log)) {
+        const size_t at = line.find("command line: ");
+        if (at != std::string::npos) runs.push_back(line.substr(at + 14));
+    }
+    return runs;
+}
+
 }  // namespace testing_support

@@ -64,4 +64,8 @@ std::string FileVersion(const std::string& path);
 // Ends every process whose image is named exeName (case-insensitive).
 void KillProcesses(const char* exeName);
 
+// The runs of the program that wrote to the run log at path: what each
+// logged after "command line: ", in the log's order.
+std::vector<std::string> LoggedRuns(const std::string& log);
+
 }  // namespace testing_support

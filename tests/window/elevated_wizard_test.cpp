@@ -29,14 +29,7 @@ namespace {
 
 const char kLog[] = "C:\\src\\run.log";
 
-std::vector<std::string> LoggedRuns() {
-    std::vector<std::string> runs;
-    for (const std::string& line : ReadLines(kLog)) {
-        const size_t at = line.find("command line: ");
-        if (at != std::string::npos) runs.push_back(line.substr(at + 14));
-    }
-    return runs;
-}
+std::vector<std::string> LoggedRuns() { return testing_support::LoggedRuns(kLog); }
 
 class ElevatedWizard : public ::testing::Test {
 protected:
