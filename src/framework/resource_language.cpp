@@ -1,6 +1,6 @@
 #include "framework/resource_language.h"
 
-#include <utility>
+#include <algorithm>
 
 #include "framework/string_table.h"
 #include "framework/win_app.h"
@@ -29,7 +29,8 @@ std::vector<platform::Language> ResourceLanguages() {
     std::vector<platform::Language> languages = platform::CarriedLanguages(ResourceModule(), kLanguageCodeId);
     // English, the reference, first.
     for (size_t i = 1; i < languages.size(); ++i)
-        if (languages[i].id == platform::kEnglish) std::swap(languages[0], languages[i]);
+        if (languages[i].id == platform::kEnglish)
+            std::rotate(languages.begin(), languages.begin() + i, languages.begin() + i + 1);
     return languages;
 }
 
